@@ -1,0 +1,41 @@
+# velloran: `make run` and `make test` do all the set-up on a fresh Debian machine.
+BUILD_DIR := build
+ASAN_DIR := build-asan
+JOBS ?= 2
+
+.PHONY: all setup build build-asan run test test-unit test-asan bench clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD_DIR)/build.ninja: CMakeLists.txt | setup
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: setup $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+$(ASAN_DIR)/build.ninja: CMakeLists.txt | setup
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVELLORAN_BENCH=OFF
+
+build-asan: setup $(ASAN_DIR)/build.ninja
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/velloran docs/start.gmi
+
+test-unit: build
+	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure
+
+test-asan: build-asan
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure
+
+test: test-unit test-asan
+
+bench: build
+	./$(BUILD_DIR)/velloran_bench
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

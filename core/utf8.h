@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velloran {
+
+// Lenient UTF-8: a byte that does not start a well-formed sequence becomes
+// the code point of its own value, so Latin-1 text still shows.
+const unsigned char* utf8Decode(const unsigned char* p, const unsigned char* end, char32_t* out);
+inline const char* utf8Decode(const char* p, const char* end, char32_t* out) {
+  return reinterpret_cast<const char*>(utf8Decode(reinterpret_cast<const unsigned char*>(p),
+                                                  reinterpret_cast<const unsigned char*>(end), out));
+}
+
+char32_t utf8Peek(const char* p, const char* end);
+uint64_t utf8Length(const char* p, uint64_t n);
+
+}  // namespace velloran

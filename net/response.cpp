@@ -1,0 +1,121 @@
+#include "net/response.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+namespace velloran {
+
+void Response::appendChunk(std::string_view bytes) {
+  if (data.length + bytes.size() + 1 > data.capacity) throw OutOfMemoryException();
+  if (!bytes.empty()) std::memcpy(data.buffer + data.length, bytes.data(), bytes.size());
+  data.length += bytes.size();
+  data.buffer[data.length] = '\0';
+}
+
+void Response::appendBody(std::string_view bytes) {
+  const char* start = data.buffer + data.length;
+  appendChunk(bytes);
+  if (body.empty())
+    body = std::string_view(start, bytes.size());
+  else
+    body = std::string_view(body.data(), body.size() + bytes.size());
+}
+
+void clearResponse() {
+  response.status = 0;
+  response.contentLength = 0;
+  response.transferCode = 0;
+  response.errorKind = 0;
+  response.url = {};
+  response.body = {};
+  response.contentType = {};
+  response.location = {};
+  response.data.clear();
+  response.strings.clear();
+}
+
+size_t bodyWriteCallback(char* bytes, size_t size, size_t count, void* userData) {
+  auto& r = *static_cast<Response*>(userData);
+  const size_t n = size * count;
+  if (r.data.length + n + 1 > r.data.capacity) {
+    r.errorKind = static_cast<int32_t>(FetchError::OutOfMemory);
+    return 0;
+  }
+  r.appendBody(std::string_view(bytes, n));
+  return n;
+}
+
+bool parseDecimal(std::string_view text, int32_t& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (!text.empty() && text[0] == '-') {
+    negative = true;
+    i = 1;
+  }
+  const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
+  int64_t number = 0;
+  size_t digits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    number = number * 10 + (text[i] - '0');
+    if (number > limit) return false;
+  }
+  if (digits == 0) return false;
+  value = static_cast<int32_t>(negative ? -number : number);
+  return true;
+}
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+bool isSupportedContentType(std::string_view contentType, std::string_view url) {
+  for (const auto& row : contentTypeTable)
+    if (startsWith(contentType, row.contentType)) return true;
+  if (contentType == "application/octet-stream") {
+    for (const auto& row : contentTypeTable)
+      if (endsWith(url, row.extension)) return true;
+  }
+  return false;
+}
+
+std::string readWholeFile(std::string_view path) {
+  const std::filesystem::path fsPath(std::string{path});
+  std::error_code ec;
+  if (!std::filesystem::exists(fsPath, ec)) return {};
+  std::ifstream in(fsPath, std::ios::binary);
+  if (!in) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool loadLocalFile(std::string_view path) {
+  const ContentTypeRow* row = nullptr;
+  for (const auto& candidate : contentTypeTable) {
+    if (endsWith(path, candidate.extension)) {
+      row = &candidate;
+      break;
+    }
+  }
+  if (row == nullptr) return false;
+  const std::string content = readWholeFile(path);
+  if (content.empty()) return false;
+  clearResponse();
+  response.url = response.strings.store(path);
+  response.contentType = response.data.store(row->contentType);
+  response.appendBody(content);
+  relayoutPending = true;
+  return true;
+}
+
+}  // namespace velloran

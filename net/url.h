@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velloran {
+
+bool hasKnownScheme(std::string_view url);
+bool resolveUrl(std::string_view base, std::string_view link, std::string& result);
+bool urlPath(std::string_view url, std::string& path);
+bool fileNameFromUrl(std::string_view url, std::string& name);
+
+}  // namespace velloran

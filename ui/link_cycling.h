@@ -1,0 +1,8 @@
+#pragma once
+
+namespace velloran {
+
+void selectNextLink();
+void selectPreviousLink();
+
+}  // namespace velloran

@@ -1,0 +1,2 @@
+// Placeholder entry until the key loop lands.
+int main() { return 0; }

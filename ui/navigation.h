@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velloran {
+
+bool openUrl(std::string_view url);
+void openFile(std::string_view path);
+void followSelectedLink();
+// Appends the absolute URL of the selected link; true when `out` is then not empty.
+bool selectedLinkUrl(std::string& out);
+void reload();
+void goBack();
+void goForward();
+void historyListing(std::string& out);
+void showHistory();
+void openHistoryPage();
+
+}  // namespace velloran
