@@ -35,7 +35,8 @@ test-asan: build-asan
 test-fuzz: setup
 	bash scripts/fuzz.sh smoke
 
-test: test-unit test-asan test-fuzz
+# The plain suite runs last so that its summary closes the output.
+test: test-fuzz test-asan test-unit
 
 # Longer fuzzing runs: make fuzz FUZZ_SECONDS=600
 FUZZ_SECONDS ?= 60
