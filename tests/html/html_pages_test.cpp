@@ -59,3 +59,32 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HtmlPages,
 
 }  // namespace
 }  // namespace velloran
+
+namespace velloran {
+namespace {
+
+// From the "<" of its "html" start tag until its end tag, every cut of a page
+// leaves something unfinished: each one must come out as the error page, and
+// none may crash or read past the input. Before that, a cut is empty or an
+// unfinished doctype.
+TEST(HtmlPagesTruncated, EveryCutInsideTheDocumentIsAnError) {
+  const std::string html = readFile(kFixtures + "documentation.html");
+  const size_t firstTag = html.find("<html");
+  const size_t complete = html.rfind("</html>") + 7;
+  for (size_t length = 0; length < complete; ++length) {
+    // A copy of exactly `length` bytes, so ASan sees any read past the cut.
+    const std::string cut = html.substr(0, length);
+    const std::string text = testing::layoutHtmlText(cut, 60);
+    const bool isError = text.rfind("Error parsing HTML content:\n", 0) == 0;
+    if (length > firstTag) {
+      ASSERT_TRUE(isError) << "cut at " << length << ": " << text;
+    } else {
+      EXPECT_TRUE(isError || text.empty()) << "cut at " << length;
+    }
+  }
+  EXPECT_EQ(testing::layoutHtmlText(html.substr(0, complete), 60).rfind("Error", 0),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace velloran
