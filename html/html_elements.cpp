@@ -29,6 +29,9 @@ struct NameTable {
         if (e.name.size() == length) entries[out++] = e;
     }
     firstOfLength[kLongestName + 1] = out;
+    // Not a constant expression, so a name longer than kLongestName fails
+    // the build instead of silently dropping out of the table.
+    if (out != N) throw "a name is longer than kLongestName";
   }
 
   const NamedKind* find(std::string_view name) const {
