@@ -48,23 +48,29 @@ int dequeue() {
   return value;
 }
 
-// The terminal hung up: no key will ever come, so waiting would hang or
-// spin. Leave the way a termination signal does.
+// The terminal hung up, or there never was one: no key will ever come, so
+// waiting would hang or spin. Leave the way a termination signal does.
 [[noreturn]] void inputLost() {
   std::fputs("velloran: the terminal closed, quitting\n", stderr);
   std::exit(EXIT_FAILURE);
 }
 
-void readAvailableBytes() {
+// False when standard input has ended. Inside a session that means the
+// terminal is gone, and the program leaves at once.
+bool readAvailableBytes() {
   // Never more than the queue can take, two values per byte.
   std::array<unsigned char, 64> bytes;
   size_t room = static_cast<size_t>(KeyQueue::kCapacity - queue.count) / 2;
-  if (room == 0) return;
+  if (room == 0) return true;
   ssize_t got = read(STDIN_FILENO, bytes.data(), std::min(room, bytes.size()));
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (got <= 0) inputLost();
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (got <= 0) {
+    if (terminalSessionActive()) inputLost();
+    return false;
+  }
   for (ssize_t i = 0; i < got; ++i) enqueue(decodeByte(decoder, bytes[i]));
   lastByteTime = Clock::now();
+  return true;
 }
 
 // Milliseconds left before an unfinished sequence times out; -1 when none
@@ -92,7 +98,7 @@ int nextKey(WakeOnResize wake) {
     int ready = poll(watched.data(), wake == WakeOnResize::Yes ? 2 : 1, escapeWaitMs());
     if (ready < 0 && errno != EINTR) inputLost();
     if (ready == 0) enqueue(decodeTimeout(decoder));
-    if (ready > 0 && watched[0].revents != 0) readAvailableBytes();
+    if (ready > 0 && watched[0].revents != 0 && !readAvailableBytes()) inputLost();
   }
   return dequeue();
 }
@@ -105,7 +111,9 @@ int readKeyOrResize() { return nextKey(WakeOnResize::Yes); }
 
 bool keyWaiting() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  while (queue.count == 0 && poll(&input, 1, 0) > 0) readAvailableBytes();
+  while (queue.count == 0 && poll(&input, 1, 0) > 0) {
+    if (!readAvailableBytes()) break;  // no terminal: nothing is waiting
+  }
   if (queue.count == 0 && escapeWaitMs() == 0) enqueue(decodeTimeout(decoder));
   return queue.count > 0;
 }

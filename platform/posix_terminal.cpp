@@ -120,6 +120,8 @@ termios rawSettings(termios settings) {
 
 int resizeNotificationDescriptor() { return resizePipe[0]; }
 
+bool terminalSessionActive() { return sessionActive != 0; }
+
 bool inputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 int beginTerminalSession() {
