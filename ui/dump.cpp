@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <exception>
 #include <string_view>
 
 #include "document/layouts.h"
@@ -90,6 +91,9 @@ bool parseArgs(int argc, char** argv, DumpArgs& args) {
     } else if (arg.starts_with("-") && arg.size() > 1) {
       printUsage("unknown option: ", arg);
       return false;
+    } else if (arg.empty()) {
+      printUsage("missing TARGET", "");
+      return false;
     } else if (haveTarget) {
       printUsage("more than one target: ", arg);
       return false;
@@ -132,8 +136,9 @@ bool loadTarget(std::string_view target) {
   try {
     if (isUrl) return fetchUrl(target);
     if (loadLocalFile(target)) return true;
-  } catch (const OutOfMemoryException& e) {
-    // Too long an address, or a file larger than a page can hold.
+  } catch (const std::exception& e) {
+    // Too long an address, a file larger than a page can hold, or a file
+    // that fails while it is read (a directory, for one).
     std::fprintf(stderr, "velloran: could not load %.*s: %s\n", static_cast<int>(target.size()),
                  target.data(), e.what());
     clearResponse();
