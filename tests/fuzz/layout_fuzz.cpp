@@ -25,17 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   static constexpr std::string_view kTypes[] = {"text/plain", "text/gemini", "text/gopher",
                                                 "text/markdown", "text/html"};
+  // Header: width; view row and height; type (bits 0-2), repeat exponent
+  // (bits 3-6: the content is laid out 2^e times over, so that short inputs
+  // reach the capacities) and the wrap flag (bit 7).
   const int width = data[0] % 200;
   const int height = 1 + data[1] % 60;
-  const std::string_view type = kTypes[data[2] % 5];
+  const std::string_view type = kTypes[(data[2] & 0x07) % 5];
+  const int repeats = 1 << ((data[2] >> 3) & 0x0F);
   wrapPlainText = (data[2] & 0x80) != 0;
   const std::string_view content(reinterpret_cast<const char*>(data + 3), size - 3);
 
   clearResponse();
   response.url = response.strings.store("gemini://fuzz.example/page#anchor");
   response.contentType = response.data.store(type);
-  if (content.size() + 1 > response.data.capacity - response.data.length) return 0;
-  response.appendBody(content);
+  for (int i = 0; i < repeats; ++i) {
+    if (content.size() + 1 > response.data.capacity - response.data.length) break;
+    response.appendBody(content);
+  }
 
   viewport = {0, static_cast<int>(data[1]) - 30, width, height};
   screenArea = {0, 0, width + 1, height + 1};
@@ -56,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (doc.links.count > 0) selectedLink = data[1] % doc.links.count;
   render();
   runCommand("print screen");
+  std::remove("out.txt");  // it would grow by every run
   return 0;
 }
