@@ -19,7 +19,10 @@ if [[ ! -f $build/build.ninja ]]; then
   CC=clang CXX=clang++ cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELLORAN_FUZZ=ON >/dev/null
 fi
-cmake --build $build -j "${JOBS:-2}" >/dev/null
+if ! build_log=$(cmake --build $build -j "${JOBS:-2}" 2>&1); then
+  echo "$build_log" | tail -40
+  exit 1
+fi
 
 targets=()
 case $mode in

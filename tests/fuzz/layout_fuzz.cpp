@@ -1,5 +1,6 @@
-// Every layout at a random width, then a frame and a "print screen" of the
-// result: no input may crash, read out of bounds or leave a bad document.
+// Every layout at a random width, then a frame, the title and a "print
+// screen" of the result: no input may crash, read out of bounds, leave a
+// bad document or put a control of its own on the terminal.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,15 +10,20 @@
 #include "document/flat_document.h"
 #include "document/layouts.h"
 #include "net/response.h"
+#include "tests/fuzz/terminal_output.h"
 #include "ui/commands.h"
 #include "ui/render.h"
 #include "ui/ui_state.h"
 
 using namespace velloran;
 
+namespace {
+// Frames go to standard output: into memory, to be checked.
+fuzz::CapturedOutput* output = nullptr;
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Frames go to standard output; keep them out of the fuzzer's log.
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  output = new fuzz::CapturedOutput;
   return 0;
 }
 
@@ -61,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (doc.links.count > 0) selectedLink = data[1] % doc.links.count;
   render();
+  updateTitle();
+  // Whatever the page holds, the terminal gets only the program's own
+  // control sequences.
+  if (!fuzz::onlyOwnControls(output->take())) std::abort();
   runCommand("print screen");
   std::remove("out.txt");  // it would grow by every run
   return 0;
