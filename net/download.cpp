@@ -90,16 +90,15 @@ bool downloadGemini(std::string_view url, std::string_view filePath, DownloadSta
   transfer.callbacks = &callbacks;
   const GeminiResult result = geminiTransfer(url, transfer);
 
-  status.transferCode = sink.errorCode;
-  bool ok = status.status == 20 && sink.errorCode == 0;
-  if (status.status != 20 && status.errorKind == 0)
-    status.errorKind = static_cast<int32_t>(FetchError::GeminiStatus);
   // Only the server's orderly close shows the file is whole; a cancel or a
   // broken connection leaves no file behind.
-  if (ok && result != GeminiResult::Ok) {
-    ok = false;
-    status.transferCode = geminiTransferCode(result);
-    status.errorKind = static_cast<int32_t>(FetchError::TransferFailed);
+  const bool ok = status.status == 20 && sink.errorCode == 0 && result == GeminiResult::Ok;
+  if (status.errorKind == 0) {  // else the header callback has said why
+    status.transferCode = sink.errorCode != 0 ? sink.errorCode : geminiTransferCode(result);
+    if (!ok) {
+      status.errorKind = static_cast<int32_t>(status.transferCode != 0 ? FetchError::TransferFailed
+                                                                       : FetchError::GeminiStatus);
+    }
   }
   return closeFile(sink) && ok;
 }
