@@ -28,9 +28,6 @@ constexpr int kFamilyIpv4 = 2;    // AF_INET: the lookup asks for IPv4 only
 constexpr int kStreamSocket = 1;  // SOCK_STREAM
 constexpr size_t kReadSize = 512;
 
-struct ContextDeleter {
-  void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
-};
 struct SslDeleter {
   void operator()(SSL* s) const { SSL_free(s); }
 };
@@ -212,15 +209,30 @@ GeminiResult readAnswer(SSL* ssl, int fd, GeminiTransfer& t) {
   }
 }
 
+// One TLS context serves the whole run: loading the default certificate
+// locations costs some 40 ms, ten times a whole page over the loopback.
+// Like the arena, it lives until the process ends.
+SSL_CTX* tlsContext() {
+  static SSL_CTX* context = nullptr;
+  if (context != nullptr) return context;
+  SSL_CTX* fresh = SSL_CTX_new(TLS_client_method());
+  if (fresh == nullptr) return nullptr;
+  if (SSL_CTX_set_default_verify_paths(fresh) != 1 ||
+      SSL_CTX_set_min_proto_version(fresh, TLS1_2_VERSION) != 1) {
+    SSL_CTX_free(fresh);
+    return nullptr;
+  }
+  context = fresh;
+  return context;
+}
+
 GeminiResult transfer(std::string_view url, GeminiTransfer& t) {
   GeminiAuthority authority;
   if (!geminiAuthority(url, authority)) return GeminiResult::NoHost;
 
-  std::unique_ptr<SSL_CTX, ContextDeleter> context(SSL_CTX_new(TLS_client_method()));
-  if (!context || SSL_CTX_set_default_verify_paths(context.get()) != 1 ||
-      SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1)
-    return GeminiResult::TlsSetup;
-  std::unique_ptr<SSL, SslDeleter> ssl(SSL_new(context.get()));
+  SSL_CTX* context = tlsContext();
+  if (context == nullptr) return GeminiResult::TlsSetup;
+  std::unique_ptr<SSL, SslDeleter> ssl(SSL_new(context));
   if (!ssl) return GeminiResult::TlsSetup;
 
   const Clock::time_point connectDeadline = after(transferLimits.connectSeconds);

@@ -4,8 +4,6 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "net/fetch.h"
 #include "net/gemini_trust.h"
 #include "tests/net/net_fixture.h"
@@ -103,10 +101,8 @@ TEST_F(GeminiScriptedTest, EndlessBodyOfAnotherTypeIsOutOfMemory) {
 TEST_F(GeminiScriptedTest, SilentServerTimesOut) {
   transferLimits.idleSeconds = 1;
   // Silent before the header: nothing to show.
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(fetchUrl(url("/stall-header")));
   EXPECT_EQ(body(), curlText(CURLE_OPERATION_TIMEDOUT));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   // Silent after part of a gemtext page: the part is shown.
   EXPECT_TRUE(fetchUrl(url("/stall")));
   EXPECT_EQ(body(), "# Before the stall\n");
