@@ -40,10 +40,16 @@ class DownloadTest : public test::NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
+    // The progress line goes to the terminal; keep it out of the test log.
+    testing::internal::CaptureStdout();
     ASSERT_TRUE(test::startScripted(http, "http"));
     ASSERT_TRUE(test::makeCertificate(scratch.path(), "a"));
     ASSERT_TRUE(test::startScriptedGemini(gemini, scratch.path(), "a"));
     cancelCalls = 0;
+  }
+  void TearDown() override {
+    testing::internal::GetCapturedStdout();
+    NetTest::TearDown();
   }
   std::string httpUrl(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(http.port) + path;
@@ -198,6 +204,16 @@ TEST_F(DownloadTest, TransferIntoAFileReportsWhatItLearnt) {
       EXPECT_LE(fs::file_size("target"), 3'000u) << c.url;
     }
   }
+}
+
+CURL* noHandle() { return nullptr; }
+
+TEST_F(DownloadTest, NoLibcurlHandleWritesNothing) {
+  createCurlHandle = noHandle;
+  DownloadStatus status;
+  EXPECT_FALSE(downloadToFile(httpUrl("/files/a%20b.bin"), "target", status));
+  EXPECT_EQ(status.transferCode, CURLE_FAILED_INIT);
+  EXPECT_FALSE(fs::exists("target"));
 }
 
 TEST_F(DownloadTest, ChangedKeyStopsAGeminiDownload) {

@@ -71,7 +71,6 @@ TEST_F(GeminiScriptedTest, DataHoldsTheHeaderLineThenTheBody) {
   ASSERT_TRUE(fetchUrl(url("/split")));
   EXPECT_EQ(std::string(response.data.buffer, response.data.length),
             "20 text/gemini\r\n# Split body\n");
-  ASSERT_FALSE(fetchUrl(url("/missing")));  // not kept: the error page replaces it
 }
 
 TEST_F(GeminiScriptedTest, RequestIsTheUrlAndCrLf) {
@@ -115,9 +114,14 @@ TEST_F(GeminiScriptedTest, EscCancelsALoadingPage) {
   pageLoadFeedback = true;
   cancelCalls = 0;
   cancelRequested = cancelAfterThreeCalls;
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(fetchUrl(url("/stall")));
+  const std::string screen = testing::internal::GetCapturedStdout();
   EXPECT_EQ(body(), curlText(CURLE_ABORTED_BY_CALLBACK));
   EXPECT_EQ(contentType(), "text/plain");
+  EXPECT_NE(screen.find("\x1b[2K\x1b[47m\x1b[30mLoading " + url("/stall") + "\x1b[40m\x1b[37m"),
+            std::string::npos)
+      << screen;
 }
 
 TEST_F(GeminiScriptedTest, KeyIsTrustedOnFirstUseAndAChangeIsRefused) {

@@ -101,6 +101,15 @@ TEST_F(GopherTest, FailedTransferShowsLibcurlsText) {
   EXPECT_EQ(body(), curlText(CURLE_COULDNT_CONNECT));
 }
 
+CURL* noHandle() { return nullptr; }
+
+TEST_F(GopherTest, NoLibcurlHandleIsAnErrorPage) {
+  createCurlHandle = noHandle;
+  EXPECT_FALSE(fetchUrl(url("/0/hello.txt")));
+  EXPECT_EQ(body(), curlText(CURLE_FAILED_INIT));
+  EXPECT_EQ(std::string(response.url), url("/0/hello.txt"));
+}
+
 TEST_F(GopherTest, SecureGopherGoesToTheGopherClient) {
   // The server speaks no TLS: libcurl's Gopher client fails the handshake,
   // where the HTTP client would have reported a missing status.

@@ -96,8 +96,11 @@ TEST_F(HttpScriptedTest, EscCancelsALoadingPage) {
   pageLoadFeedback = true;
   cancelCalls = 0;
   cancelRequested = cancelAfterThreeCalls;
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(fetchUrl(url("/stall")));
+  const std::string screen = testing::internal::GetCapturedStdout();
   EXPECT_EQ(body(), curlText(CURLE_ABORTED_BY_CALLBACK));
+  EXPECT_NE(screen.find("Loading " + url("/stall")), std::string::npos) << screen;
 }
 
 CURL* noHandle() { return nullptr; }
