@@ -166,6 +166,13 @@ def orderly(conn, *parts):
         return None
 
 
+def abrupt(conn, *parts):
+    """The parts, then a TCP close without the TLS close notification."""
+    for part in parts:
+        conn.sendall(part)
+    conn.shutdown(socket.SHUT_RDWR)
+
+
 def gemini_endless_header(conn):
     conn.sendall(b"20 text/gemini")
     block = b"x" * 16384
@@ -181,6 +188,11 @@ def gemini_after_close(conn):
         raw.sendall(b"\x17\x03\x03\x00\x10" + b"\x00" * 16)
 
 
+def gemini_any(path):
+    """Every other path answers 20 with the path as its body."""
+    return lambda c: orderly(c, b"20 application/octet-stream\r\n" + path.encode("utf-8"))
+
+
 GEMINI_PATHS = {
     "/endless-header": gemini_endless_header,
     "/meta-escapes": lambda c: orderly(c, b"20 " + escape_run(1024) + b"\r\nbody"),
@@ -188,6 +200,7 @@ GEMINI_PATHS = {
     "/input-escapes": lambda c: orderly(c, b"10 " + escape_run(1024) + b"\r\n"),
     "/after-close": gemini_after_close,
     "/silent": lambda c: time.sleep(STALL_SECONDS),
+    "/broken.bin": lambda c: abrupt(c, b"20 application/octet-stream\r\n", b"b" * 3000),
     "/escapes.gmi": lambda c: orderly(
         c, ("20 text/gemini\r\n# Hea" + ESCAPES + "ding\nTe" + ESCAPES + "xt\n=> x"
             + ESCAPES + "y li" + ESCAPES + "nk\n").encode("utf-8")),
@@ -206,7 +219,7 @@ class GeminiHandler(socketserver.BaseRequestHandler):
                 line += data
             request = line.split(b"\r\n")[0].decode("utf-8", "replace")
             path = "/" + request.split("/", 3)[3] if request.count("/") >= 3 else "/"
-            GEMINI_PATHS.get(path.split("?")[0], lambda c: orderly(c, b"51 no\r\n"))(conn)
+            GEMINI_PATHS.get(path.split("?")[0], gemini_any(path))(conn)
         except (OSError, ssl.SSLError):
             pass
 
