@@ -128,8 +128,8 @@ void findNext(std::string_view pattern, bool backward) {
   if (n > 0) {
     match = searchDocument(searchText.view(), static_cast<uint64_t>(s), backward);
     if (!match)  // wrap around
-      match = searchDocument(searchText.view(), backward ? static_cast<uint64_t>(n - 1) : 0,
-                             backward);
+      match =
+          searchDocument(searchText.view(), backward ? static_cast<uint64_t>(n - 1) : 0, backward);
   }
   if (!match) {
     findMark = {};

@@ -49,8 +49,7 @@ void selectNextLink() {
   const int64_t belowFrame = int64_t{viewport.y} + viewport.h;
   for (uint64_t k = 0; k < count && selectedLink < 0; ++k) {
     const StartCell cell = startCell(lines, document.links.items[k]);
-    if (cell.insideText &&
-        (cellTouchesViewport(cell.column, cell.line) || cell.line >= belowFrame))
+    if (cell.insideText && (cellTouchesViewport(cell.column, cell.line) || cell.line >= belowFrame))
       selectedLink = static_cast<int32_t>(k);
   }
   if (selectedLink < 0) selectedLink = 0;

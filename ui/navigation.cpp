@@ -24,8 +24,7 @@ void showFromTop() {
 // A page read from the disk: its links are paths relative to its file, which
 // libcurl cannot resolve against.
 bool pageIsLocalFile() {
-  return !response.url.empty() && !hasKnownScheme(response.url) &&
-         response.url != kHistoryPageUrl;
+  return !response.url.empty() && !hasKnownScheme(response.url) && response.url != kHistoryPageUrl;
 }
 
 void showSlot(const HistoryEntry& entry) {

@@ -95,9 +95,9 @@ void composeFrame(std::string& out) {
   const char32_t* text = document.text.items;
   for (uint64_t i = 0; i < document.text.count; ++i) {
     const bool inLink = coverage.covers(i);
-    const bool marked = (selectedRange != nullptr && selectedRange->start <= i &&
-                         i < selectedRange->end) ||
-                        (findMark.start <= i && i < findMark.end);
+    const bool marked =
+        (selectedRange != nullptr && selectedRange->start <= i && i < selectedRange->end) ||
+        (findMark.start <= i && i < findMark.end);
     if (inLink != underlined) {
       out += inLink ? kUnderlineOn : kUnderlineOff;
       underlined = inLink;

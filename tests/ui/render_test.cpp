@@ -83,8 +83,8 @@ class RenderTest : public testing::UiTest {};
 
 TEST_F(RenderTest, MatchesThePlainWalkOnGeneratedDocuments) {
   std::mt19937 random(20240611);
-  const char32_t alphabet[] = {U'a', U'b', U' ', U'\n', U'\n', 0xE9, 0x1F600, 0x1B,
-                               0x9B,  0x7F, U'\t', 0x110000, U'x', U'y', U'z', U'\n'};
+  const char32_t alphabet[] = {U'a', U'b', U' ',  U'\n',    U'\n', 0xE9, 0x1F600, 0x1B,
+                               0x9B, 0x7F, U'\t', 0x110000, U'x',  U'y', U'z',    U'\n'};
   const auto pick = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
@@ -161,7 +161,9 @@ TEST_F(RenderTest, FindMatchInsideAnUnselectedLinkIsUnderlinedAndInverse) {
 }
 
 TEST_F(RenderTest, ControlsFromThePageReachTheTerminalAsReplacementCharacters) {
-  setText(U"a\x1b[2Jb\x9b" U"31mc\x7f\x07\u00e9");
+  setText(
+      U"a\x1b[2Jb\x9b"
+      U"31mc\x7f\x07\u00e9");
   addLink(0, 1, "https://x/\x1b]0;owned\x07\xc2\x9b");
   selectedLink = 0;
   const std::string out = frame();
@@ -239,7 +241,10 @@ TEST_F(RenderTest, TitleIsBrowserAndThePageTitleMadeHarmless) {
   } cases[] = {
       {"", "\x1b]0;Browser\x1b\\"},
       {"Doc", "\x1b]0;Browser - Doc\x1b\\"},
-      {"a\x1b\\\x07" "b", "\x1b]0;Browser - a\xEF\xBF\xBD\\\xEF\xBF\xBD" "b\x1b\\"},
+      {"a\x1b\\\x07"
+       "b",
+       "\x1b]0;Browser - a\xEF\xBF\xBD\\\xEF\xBF\xBD"
+       "b\x1b\\"},
   };
   for (const auto& c : cases) {
     document.reset();
@@ -267,9 +272,9 @@ TEST_F(JumpToHeadingTest, MovesBetweenHeadings) {
     bool previous;
     int32_t to;
   } cases[] = {
-      {0, false, 5},    {5, false, 15},  {10, false, 15}, {25, false, 25}, {30, false, 30},
-      {-4, false, 5},   {99, false, 5},  {30, true, 25},  {25, true, 15},  {20, true, 15},
-      {15, true, 5},    {5, true, 0},    {3, true, 0},    {0, true, 0},    {99, true, 0},
+      {0, false, 5},  {5, false, 15}, {10, false, 15}, {25, false, 25}, {30, false, 30},
+      {-4, false, 5}, {99, false, 5}, {30, true, 25},  {25, true, 15},  {20, true, 15},
+      {15, true, 5},  {5, true, 0},   {3, true, 0},    {0, true, 0},    {99, true, 0},
   };
   for (const auto& c : cases) {
     viewport.y = c.from;

@@ -37,7 +37,7 @@ std::string CapturedOutput::text() {
   std::string out;
   const int fd = fileno(file_);
   char buffer[4096];
-  for (off_t at = 0;; ) {
+  for (off_t at = 0;;) {
     const ssize_t n = pread(fd, buffer, sizeof buffer, at);
     if (n <= 0) break;
     out.append(buffer, static_cast<size_t>(n));
