@@ -2,6 +2,9 @@
 // reloading, and stepping through the history ring.
 #include "ui/navigation.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "net/fetch.h"
 #include "net/response.h"
 #include "net/url.h"
@@ -19,6 +22,16 @@ void showFromTop() {
   viewport.x = 0;
   viewport.y = 0;
   relayoutPending = true;
+}
+
+// Only regular files are read: a directory would fail inside the read with
+// a stream exception, and a named pipe would block the program.
+bool loadPageFile(std::string_view path) {
+  std::error_code error;
+  const auto type = std::filesystem::status(std::filesystem::path(path), error).type();
+  if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)
+    return false;
+  return loadLocalFile(path);
 }
 
 // A page read from the disk: its links are paths relative to its file, which
@@ -39,7 +52,7 @@ void showSlot(const HistoryEntry& entry) {
     // An error page is read from its top.
     viewport.x = ok ? entry.scrollX : 0;
     viewport.y = ok ? entry.scrollY : 0;
-  } else if (loadLocalFile(entry.url)) {
+  } else if (loadPageFile(entry.url)) {
     viewport.x = entry.scrollX;
     viewport.y = entry.scrollY;
     relayoutPending = true;
@@ -67,7 +80,7 @@ void openFile(std::string_view path) {
   const std::string target(path);
   history.remember();
   history.push(target);
-  if (!loadLocalFile(target)) {
+  if (!loadPageFile(target)) {
     clearResponse();
     response.url = response.strings.store(target);
     response.contentType = response.data.store(kPlainText);
@@ -110,7 +123,7 @@ void reload() {
   const std::string url(response.url);  // the fetch clears the Response first
   if (hasKnownScheme(url)) {
     if (fetchUrl(url)) relayoutPending = true;
-  } else if (loadLocalFile(url)) {
+  } else if (loadPageFile(url)) {
     relayoutPending = true;
   }
 }

@@ -1,6 +1,7 @@
 #include "ui/history.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -127,6 +128,15 @@ TEST_F(HistoryTest, CouldNotOpenPageNamesThePath) {
   EXPECT_EQ(response.contentType, "text/plain");
   EXPECT_EQ(response.body, "Could not open file:\nmissing.txt");
   EXPECT_EQ(history.entries[history.current].url, "missing.txt");
+}
+
+TEST_F(HistoryTest, OnlyRegularFilesAreRead) {
+  std::filesystem::create_directory("folder.txt");
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);  // reading it would wait forever
+  for (const char* path : {"folder.txt", "pipe.txt"}) {
+    open(path);
+    EXPECT_EQ(response.body, std::string("Could not open file:\n") + path);
+  }
 }
 
 TEST_F(HistoryTest, ReloadRefetchesKeepingTheView) {

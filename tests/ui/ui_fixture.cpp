@@ -26,10 +26,16 @@ CapturedOutput::CapturedOutput() {
 }
 
 CapturedOutput::~CapturedOutput() {
-  std::fflush(stdout);
+  const std::string captured = text();
   dup2(savedFd_, STDOUT_FILENO);
   close(savedFd_);
   std::fclose(file_);
+  // Failure messages were captured too: show them, escapes made readable.
+  if (::testing::Test::HasFailure()) {
+    std::string shown;
+    for (char c : captured) shown += c == '\x1b' ? std::string("\\e") : std::string(1, c);
+    std::fputs(shown.c_str(), stdout);
+  }
 }
 
 std::string CapturedOutput::text() {
