@@ -3,7 +3,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS ?= 2
 
-.PHONY: all setup build build-asan run test test-unit test-asan bench clean
+.PHONY: all setup build build-asan run test test-unit test-asan test-fuzz fuzz bench clean
 
 all: build
 
@@ -32,10 +32,19 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure
 
-test: test-unit test-asan
+test-fuzz: setup
+	bash scripts/fuzz.sh smoke
+
+# The plain suite runs last so that its summary closes the output.
+test: test-fuzz test-asan test-unit
+
+# Longer fuzzing runs: make fuzz FUZZ_SECONDS=600
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	bash scripts/fuzz.sh run $(FUZZ_SECONDS)
 
 bench: build
 	./$(BUILD_DIR)/velloran_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz

@@ -1,0 +1,57 @@
+#include "tests/html/html_test_support.h"
+
+#include "document/layouts.h"
+
+namespace velloran::testing {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string utf8Of(const FlatDocument& doc, uint64_t start, uint64_t end) {
+  std::string out;
+  for (uint64_t i = start; i < end && i < doc.text.count; ++i) appendUtf8(out, doc.text.items[i]);
+  return out;
+}
+
+std::string layoutHtmlText(std::string_view html, int width) {
+  document.reset();
+  layoutHtml(html, RectT<int>{0, 0, width, kAreaHeight}, document);
+  return utf8Of(document, 0, document.text.count);
+}
+
+std::string dumpDocument(const FlatDocument& doc) {
+  std::string out = utf8Of(doc, 0, doc.text.count);
+  if (!out.empty() && out.back() != '\n') out += '\n';
+  if (doc.links.count > 0) {
+    out += '\n';
+    for (uint64_t i = 0; i < doc.links.count; ++i) {
+      out += "[" + std::to_string(i + 1) + "] " + std::string(doc.links.items[i].url) + "\n";
+    }
+  }
+  return out;
+}
+
+std::string errorPage(std::string_view message) {
+  return "Error parsing HTML content:\n" + std::string(message);
+}
+
+}  // namespace velloran::testing
