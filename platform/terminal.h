@@ -1,26 +1,64 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+#include "platform/key_codes.h"
 
 namespace velloran {
 
 // The terminal as the rest of the program sees it. Everything that touches
 // termios, ioctl or signals lives behind these calls.
 
-// Key values follow the console convention: plain keys are their byte value;
-// function keys arrive as 0 then a code, extended keys as 224 then a code.
-inline constexpr int kFunctionKeyPrefix = 0;
-inline constexpr int kExtendedKeyPrefix = 224;
+// --- Session -------------------------------------------------------------
 
-// Blocks until a key value is available and returns it (one byte of a UTF-8
-// sequence at a time, like a console's getch).
+// True when standard input is a terminal the key loop can read.
+bool inputIsTerminal();
+
+// Saves the terminal settings and switches standard input to raw mode: no
+// echo, no line editing, no signals from keys (Ctrl+C arrives as
+// kKeyCtrlC), no CR/LF translation of input. Output processing stays on.
+// Also installs the handlers that put the terminal back (main screen,
+// cursor shown, saved settings) when the program is terminated or
+// crashes, and the SIGWINCH handler behind kResizeEvent. Returns 0, or the
+// errno of the call that failed.
+int beginTerminalSession();
+// Restores exactly the saved settings and the default signal handlers.
+// Does nothing outside a session, so it is safe to call twice.
+void endTerminalSession();
+
+// --- Keys ----------------------------------------------------------------
+
+// Blocks until a key value is available and returns it (one byte of a
+// UTF-8 sequence at a time, like a console's getch). Escape sequences are
+// decoded as key_decoder.h describes. A terminal resize does not end the
+// wait; it stays noted for readKeyOrResize.
 int readKey();
-// True when a key value can be read without blocking.
+
+// Returned by readKeyOrResize when the terminal changed size since the
+// last call; read the new size with consoleSize.
+inline constexpr int kResizeEvent = -1;
+// As readKey, but also wakes up on a terminal resize (SIGWINCH) and then
+// returns kResizeEvent. Only the key loop uses it: the prompt line and the
+// download progress see nothing but keys.
+int readKeyOrResize();
+
+// True when a key value can be read without blocking. Reads the bytes that
+// are waiting, so a swallowed escape sequence does not count as a key.
 bool keyWaiting();
+
+// --- Output --------------------------------------------------------------
+
 // The terminal's columns and rows; false (and 80x25) when standard output
-// is not a terminal.
+// is not a terminal or does not know its size.
 bool consoleSize(int& columns, int& rows);
 // Writes the text to standard output at once, in one write.
 void writeOutput(std::string_view text);
+
+// The console output code page. Terminals here take UTF-8 only, so the
+// value is kept for whoever asks and changes nothing.
+inline constexpr uint32_t kUtf8CodePage = 65001;
+void setConsoleOutputCodePage(uint32_t codePage);
+uint32_t consoleOutputCodePage();
 
 }  // namespace velloran

@@ -1,2 +1,128 @@
-// Placeholder entry until the key loop lands.
-int main() { return 0; }
+// The program entry: command-line options, start-up, the key loop, clean-up.
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string_view>
+
+#include "net/download.h"
+#include "net/url.h"
+#include "platform/terminal.h"
+#include "ui/dump.h"
+#include "ui/key_loop.h"
+#include "ui/navigation.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr char kVersion[] = "velloran 0.1.0\n";
+
+constexpr char kUsage[] =
+    "Usage: velloran [URL | FILE]\n"
+    "       velloran --dump [--width N] TARGET\n"
+    "       velloran --help | --version\n"
+    "\n"
+    "A text-mode browser for gemini://, http://, https://, gopher:// and local\n"
+    "files (.txt, .gmi, .gopher, .md, .html). One argument is opened at start:\n"
+    "as a URL when it has one of those schemes, otherwise as a file.\n"
+    "\n"
+    "Keys:\n"
+    "  j, Down / k, Up        scroll one line down / up\n"
+    "  space, J, Page Down    scroll one screen down\n"
+    "  K, Page Up             scroll one screen up\n"
+    "  Home / End             top / bottom of the page\n"
+    "  m / M                  next / previous heading\n"
+    "  Tab, n / N             select the next / previous link\n"
+    "  Enter, Right           follow the selected link (Right: else forward)\n"
+    "  h, Left / l            back / forward\n"
+    "  Esc                    clear the selection and the find mark\n"
+    "  /                      find text on the page\n"
+    "  f, F3 / F              find the next / previous match\n"
+    "  g, F6                  edit the page's URL\n"
+    "  :                      type a command (q, bookmark, tag, history, wrap,\n"
+    "                         dl URL, print ..., chcp N)\n"
+    "  d / t                  bookmark / tag the page or the selected link\n"
+    "  G                      download the selected link\n"
+    "  r                      reload\n"
+    "  F1                     open README.md\n"
+    "  F5                     take the terminal's size and reload\n"
+    "  Ctrl+C                 quit\n"
+    "\n"
+    "Files in the working directory: bookmark.txt, tag.txt, out.txt and the\n"
+    "Downloads directory.\n";
+
+bool isOption(std::string_view argument) { return argument.starts_with("--"); }
+
+// --help and --version end the program at once; any other option is an
+// error. The status to exit with, or nothing when the browser should run.
+std::optional<int> handleOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument == "--help") {
+      std::fputs(kUsage, stdout);
+      return EXIT_SUCCESS;
+    }
+    if (argument == "--version") {
+      std::fputs(kVersion, stdout);
+      return EXIT_SUCCESS;
+    }
+    if (isOption(argument)) {
+      std::fprintf(stderr, "velloran: unknown option '%s'\nTry 'velloran --help'.\n", argv[i]);
+      return kUsageError;
+    }
+  }
+  return std::nullopt;
+}
+
+bool wantsDump(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--dump") return true;
+  }
+  return false;
+}
+
+void openArgument(std::string_view argument) {
+  if (velloran::hasKnownScheme(argument)) {
+    velloran::openUrl(argument);
+  } else {
+    velloran::openFile(argument);
+  }
+  velloran::titlePending = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace velloran;
+  if (wantsDump(argc, argv)) return runDump(argc, argv);
+  if (std::optional<int> status = handleOptions(argc, argv)) return *status;
+  // Without a terminal to read keys from, the loop could only hang or spin.
+  if (!inputIsTerminal()) {
+    std::fputs(
+        "velloran: standard input is not a terminal\n"
+        "Run it in a terminal, or use 'velloran --dump TARGET' to print a page.\n",
+        stderr);
+    return EXIT_FAILURE;
+  }
+
+  startTime = std::time(nullptr);
+  std::srand(static_cast<unsigned>(startTime));
+  curl_global_init(CURL_GLOBAL_ALL);
+  // Downloads hand this callback to their transfers themselves; there is
+  // nothing to register beforehand.
+  static_cast<void>(&progressCallback);
+
+  if (argc == 2 && argv[1][0] != '\0') runGuarded([&] { openArgument(argv[1]); });
+  uint32_t error = runKeyLoop();
+  curl_global_cleanup();
+  if (error != 0) {
+    std::fprintf(stderr, "velloran: cannot set up the terminal: %s\n",
+                 std::strerror(static_cast<int>(error)));
+    return EXIT_FAILURE;
+  }
+  return EXIT_SUCCESS;
+}

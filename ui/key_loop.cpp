@@ -1,0 +1,129 @@
+#include "ui/key_loop.h"
+
+#include <optional>
+#include <string>
+
+#include "core/utf8.h"
+#include "document/layouts.h"
+#include "net/response.h"
+#include "platform/terminal.h"
+#include "ui/key_bindings.h"
+#include "ui/prompt.h"
+#include "ui/render.h"
+#include "ui/ui_state.h"
+
+namespace velloran {
+
+namespace {
+
+std::optional<std::string> keptError;
+
+// ESC 7 and ESC 8 (DECSC, DECRC): the error row must not move the cursor
+// of an open prompt line.
+constexpr std::string_view kSaveCursor = "\x1b\x37";
+constexpr std::string_view kRestoreCursor = "\x1b\x38";
+
+uint32_t setUpConsole() {
+  if (int error = beginTerminalSession()) return static_cast<uint32_t>(error);
+  setConsoleOutputCodePage(kUtf8CodePage);
+  // Without a size from the terminal the loop still runs, at 80x25.
+  int columns = 0;
+  int rows = 0;
+  consoleSize(columns, rows);
+  viewport.w = screenArea.w = columns - 1;
+  viewport.h = screenArea.h = rows - 1;
+
+  outputBuffer += "\x1b[?1049h";  // alternate screen
+  outputBuffer += "\x1b]0;Browser\x1b\\";
+  outputBuffer += "\x1b[2J";
+  moveCursor(0);
+  outputBuffer += "\x1b[?25l";  // hide the cursor
+  writeOutput(outputBuffer);
+  outputBuffer.clear();
+  return 0;
+}
+
+void restoreConsole() {
+  // The cursor is shown again too: the main screen does not bring it back.
+  writeOutput("\x1b[?1049l\x1b[?25h");
+  endTerminalSession();
+}
+
+void readAndActOnKey() {
+  int key = readKeyOrResize();
+  if (key == kResizeEvent) {
+    // As F5 does to the sizes, without the reload.
+    takeConsoleSize();
+    redrawPending = true;
+    return;
+  }
+  actOnPlainKey(key);
+}
+
+void doPendingWork() {
+  if (relayoutPending) relayout();
+  if (redrawPending) render();
+  if (titlePending) {
+    titlePending = false;
+    updateTitle();
+  }
+}
+
+void showKeptActionError() {
+  if (!keptError) return;
+  // Whatever an interrupted update left in the buffer is half a frame.
+  outputBuffer.clear();
+  appendKeptActionError();
+  writeOutput(outputBuffer);
+  outputBuffer.clear();
+}
+
+// The message as one terminal row of at most `width` characters: no
+// control character may move the cursor or start an escape sequence.
+void appendRowText(std::string_view text, int width, std::string& out) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  for (int shown = 0; p < end && shown < width; ++shown) {
+    char32_t codePoint = 0;
+    const char* next = utf8Decode(p, end, &codePoint);
+    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0)) {
+      out += '?';
+    } else {
+      out.append(p, next);
+    }
+    p = next;
+  }
+}
+
+}  // namespace
+
+uint32_t runKeyLoop() {
+  if (uint32_t error = setUpConsole()) return error;
+  showKeptActionError();  // from opening the command-line argument
+  while (!quitRequested) {
+    runGuarded(promptActive ? handlePromptKey : readAndActOnKey);
+    runGuarded(doPendingWork);
+    showKeptActionError();
+  }
+  restoreConsole();
+  return 0;
+}
+
+void keepActionError(std::string_view what) { keptError = std::string(what); }
+
+void appendKeptActionError() {
+  if (!keptError) return;
+  constexpr std::string_view kLabel = "Error: ";
+  // The last column stays empty: writing it could scroll the screen.
+  int width = screenArea.w;
+  outputBuffer += kSaveCursor;
+  moveCursor(screenArea.h + 1);
+  outputBuffer += "\x1b[2K\x1b[7m";
+  appendRowText(kLabel, width, outputBuffer);
+  appendRowText(*keptError, width - static_cast<int>(kLabel.size()), outputBuffer);
+  outputBuffer += "\x1b[0m";
+  outputBuffer += kRestoreCursor;
+  keptError.reset();
+}
+
+}  // namespace velloran
