@@ -7,6 +7,7 @@
 #include "net/download.h"
 #include "net/response.h"
 #include "net/url.h"
+#include "platform/terminal.h"
 #include "ui/list_file.h"
 #include "ui/navigation.h"
 #include "ui/render.h"
@@ -75,11 +76,10 @@ void download(std::string_view url) {
     showStatusMessage(result.message.empty() ? "Could not download file." : result.message);
 }
 
-// No console code page exists on a POSIX terminal, which takes UTF-8; the
-// number is still read as the command defines it, and then has no effect.
+// A negative number is taken as its 32-bit unsigned form.
 void changeCodePage(std::string_view number) {
   int32_t codePage = 0;
-  parseDecimal(number, codePage);
+  if (parseDecimal(number, codePage)) setConsoleOutputCodePage(static_cast<uint32_t>(codePage));
 }
 
 }  // namespace
