@@ -10,6 +10,18 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool isBreak(char c) { return c == '\r' || c == '\n'; }
 inline bool endsWord(char c) { return isBlank(c) || isBreak(c); }
 
+// Most text is ASCII, where a byte is a code point: such runs skip the
+// decoder, which keeps layouts fast without changing what they write.
+inline bool isAscii(std::string_view s) {
+  unsigned char bits = 0;
+  for (char c : s) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80;
+}
+
+inline int64_t codePointCount(std::string_view s, bool ascii) {
+  return static_cast<int64_t>(ascii ? s.size() : utf8Length(s.data(), s.size()));
+}
+
 enum class WrapWith { EndLine, NewLine };
 enum class Tab { AsSpace, Dropped };
 
@@ -23,12 +35,18 @@ void appendWordsWith(LineWriter& writer, std::string_view& view, WrapWith wrap, 
     }
     const std::string_view piece = view.substr(0, n);
     view.remove_prefix(n);
-    if (writer.column + static_cast<int64_t>(utf8Length(piece.data(), piece.size())) >
-        writer.area.w) {
+    const bool ascii = isAscii(piece);
+    if (writer.column + codePointCount(piece, ascii) > writer.area.w) {
       if (wrap == WrapWith::EndLine)
         writer.endLine();
       else
         writer.newLine();
+    }
+    if (ascii && piece[0] != '\t') {
+      // A word (a tab is a piece of its own); its control bytes are dropped.
+      for (char c : piece)
+        if (static_cast<unsigned char>(c) >= 0x20) writer.put(static_cast<unsigned char>(c));
+      continue;
     }
     const char* p = piece.data();
     const char* end = p + piece.size();
@@ -60,11 +78,16 @@ void LineWriter::newLine() {
 
 void LineWriter::appendWord(std::string_view word) {
   if (word.empty()) return;
-  const int64_t n = static_cast<int64_t>(utf8Length(word.data(), word.size()));
-  if (column + n > area.w) {
+  const bool ascii = isAscii(word);
+  if (column + codePointCount(word, ascii) > area.w) {
     newLine();
     // A single space at a wrap point is dropped.
     if (word.size() == 1 && word[0] == ' ') return;
+  }
+  if (ascii) {
+    for (char c : word)
+      if (static_cast<unsigned char>(c) >= 0x20) put(static_cast<unsigned char>(c));
+    return;
   }
   const char* p = word.data();
   const char* end = p + word.size();
@@ -96,7 +119,10 @@ void LineWriter::appendPreformatted(std::string_view run, bool hardWrap) {
   const char* end = p + run.size();
   while (p < end) {
     char32_t c;
-    p = utf8Decode(p, end, &c);
+    if (static_cast<unsigned char>(*p) < 0x80)
+      c = static_cast<unsigned char>(*p++);
+    else
+      p = utf8Decode(p, end, &c);
     if (c == U'\r') continue;
     if (c == U'\n') {
       endLine();

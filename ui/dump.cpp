@@ -1,8 +1,194 @@
-// Placeholder until the dump mode lands.
 #include "ui/dump.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+#include "document/layouts.h"
+#include "net/fetch.h"
+#include "net/response.h"
+#include "net/url.h"
+#include "platform/terminal.h"
+#include "ui/ui_state.h"
 
 namespace velloran {
 
-int runDump(int, char**) { return 2; }
+namespace {
+
+constexpr int kExitLoaded = 0;
+constexpr int kExitLoadFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr int kDefaultWidth = 79;
+constexpr int kDumpHeight = 24;
+constexpr char32_t kReplacement = 0xFFFD;
+
+void appendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Control characters would act on a terminal the output is shown on, and
+// surrogates have no UTF-8 form; both print as U+FFFD.
+char32_t printable(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return kReplacement;
+  if (c >= 0xD800 && c <= 0xDFFF) return kReplacement;
+  return c;
+}
+
+void printUsage(const char* problem, std::string_view detail) {
+  std::fprintf(stderr, "velloran: %s%.*s\nusage: velloran --dump [--width N] TARGET\n", problem,
+               static_cast<int>(detail.size()), detail.data());
+}
+
+// A whole number of columns, at least 1.
+bool parseWidth(std::string_view text, int& width) {
+  if (text.empty() || text.size() > 10) return false;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > INT32_MAX) return false;
+  width = static_cast<int>(value);
+  return true;
+}
+
+struct DumpArgs {
+  std::string_view target;
+  int width = 0;  // 0: not given
+};
+
+bool parseArgs(int argc, char** argv, DumpArgs& args) {
+  bool haveTarget = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--dump") continue;
+    if (arg == "--width") {
+      if (i + 1 >= argc) {
+        printUsage("--width needs a number", "");
+        return false;
+      }
+      if (!parseWidth(argv[++i], args.width)) {
+        printUsage("bad width: ", argv[i]);
+        return false;
+      }
+    } else if (arg.starts_with("-") && arg.size() > 1) {
+      printUsage("unknown option: ", arg);
+      return false;
+    } else if (arg.empty()) {
+      printUsage("missing TARGET", "");
+      return false;
+    } else if (haveTarget) {
+      printUsage("more than one target: ", arg);
+      return false;
+    } else {
+      args.target = arg;
+      haveTarget = true;
+    }
+  }
+  if (!haveTarget) {
+    printUsage("missing TARGET", "");
+    return false;
+  }
+  return true;
+}
+
+int defaultWidth() {
+  int columns = 0;
+  int rows = 0;
+  if (consoleSize(columns, rows) && columns > 1) return columns - 1;
+  return kDefaultWidth;
+}
+
+// The page shown for a file that cannot be loaded, as the interactive
+// program shows it.
+void showCouldNotOpen(std::string_view path) {
+  clearResponse();
+  // A path too long for the URL area still gets its page, without the URL.
+  try {
+    response.url = response.strings.store(path);
+  } catch (const OutOfMemoryException&) {
+  }
+  response.contentType = response.data.store("text/plain");
+  response.appendBody("Could not open file:\n");
+  response.appendBody(path);
+}
+
+// Fills the Response from TARGET; false when the fetch or load failed.
+bool loadTarget(std::string_view target) {
+  const bool isUrl = hasKnownScheme(target);
+  try {
+    if (isUrl) return fetchUrl(target);
+    if (loadLocalFile(target)) return true;
+  } catch (const std::exception& e) {
+    // Too long an address, a file larger than a page can hold, or a file
+    // that fails while it is read (a directory, for one).
+    std::fprintf(stderr, "velloran: could not load %.*s: %s\n", static_cast<int>(target.size()),
+                 target.data(), e.what());
+    clearResponse();
+    if (isUrl) return false;
+  }
+  showCouldNotOpen(target);
+  return false;
+}
+
+}  // namespace
+
+std::string formatDump(const FlatDocument& doc) {
+  std::string out;
+  out.reserve(doc.text.count + 64 * doc.links.count);
+  for (uint64_t i = 0; i < doc.text.count; ++i) {
+    const char32_t c = doc.text.items[i];
+    if (c == U'\n')
+      out.push_back('\n');
+    else if (c <= 0x10FFFF)
+      appendUtf8(printable(c), out);
+  }
+  if (doc.text.count > 0 && doc.text.items[doc.text.count - 1] != U'\n') out.push_back('\n');
+  if (doc.links.count == 0) return out;
+  out.push_back('\n');
+  for (uint64_t i = 0; i < doc.links.count; ++i) {
+    out += '[';
+    out += std::to_string(i + 1);
+    out += "] ";
+    out += doc.links.items[i].url;
+    out += '\n';
+  }
+  return out;
+}
+
+int runDump(int argc, char** argv) {
+  DumpArgs args;
+  if (!parseArgs(argc, argv, args)) return kExitUsage;
+  const int width = args.width != 0 ? args.width : defaultWidth();
+
+  curl_global_init(CURL_GLOBAL_ALL);
+  const bool loaded = loadTarget(args.target);
+  relayoutPending = true;
+  viewport = {0, 0, width, kDumpHeight};
+  relayout();
+  curl_global_cleanup();
+
+  const std::string out = formatDump(document);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return loaded ? kExitLoaded : kExitLoadFailed;
+}
 
 }  // namespace velloran
