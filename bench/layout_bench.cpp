@@ -2,35 +2,12 @@
 // hundreds of links, and the heap allocations made while laying them out.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/alloc_counter.h"
 #include "document/layouts.h"
 #include "document/relayout.h"
 #include "ui/ui_state.h"
-
-namespace {
-
-std::atomic<uint64_t> allocationCount{0};
-
-}  // namespace
-
-// Every heap allocation of the benchmark binary passes through here, so the
-// loop below can show that a layout allocates nothing per line or word.
-// GCC cannot see that these replacements pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace velloran {
 namespace {
@@ -127,14 +104,14 @@ std::string markdownBrackets() {
 void runLayout(benchmark::State& state, LayoutEntry layout, const std::string& content, bool wrap,
                uint64_t minLinks) {
   wrapPlainText = wrap;
-  const uint64_t before = allocationCount.load();
+  const uint64_t before = bench::allocationCount();
   for (auto _ : state) {
     document.reset();
     layout(content, kArea, document);
     benchmark::DoNotOptimize(document.text.items);
     benchmark::ClobberMemory();
   }
-  const uint64_t allocations = allocationCount.load() - before;
+  const uint64_t allocations = bench::allocationCount() - before;
   wrapPlainText = false;
   if (document.links.count < minLinks || document.bounds.h == kArea.h) {
     state.SkipWithError("the layout failed or found too few links");

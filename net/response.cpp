@@ -96,7 +96,12 @@ std::string readWholeFile(std::string_view path) {
   if (!std::filesystem::exists(fsPath, ec)) return {};
   std::ifstream in(fsPath, std::ios::binary);
   if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // A directory opens on POSIX and only fails when read.
+  try {
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return {};
+  }
 }
 
 bool loadLocalFile(std::string_view path) {
