@@ -76,10 +76,13 @@ TEST(UiCommands, PrintCopiesIntoOutTxt) {
 
   browser.press("jjjjjjjjjj");  // line 10 at the top
   browser.press(":print screen\r");
-  std::string expected = "\nLine 08\nGo to second\nLine 10\nRemote page\n" + numberedLines(12, 18) +
+  // Lines 9 to 34: the frame's lines 10 to 33 and one more on either side.
+  std::string expected = "\nGo to second\nLine 10\nRemote page\n" + numberedLines(12, 18) +
                          "## Middle\n" + numberedLines(31, 4);
   EXPECT_EQ(browser.file("out.txt"), expected);
   browser.press(":print clean\r");
+  browser.press(std::string(keys::kTab) + ":print link\r");  // relative: no address
+  EXPECT_EQ(browser.file("out.txt"), "");
   browser.press(std::string(keys::kTab) + ":print link\r");
   EXPECT_EQ(browser.file("out.txt"), "\nhttps://127.0.0.1:1/remote");
 }
@@ -103,11 +106,13 @@ TEST(UiCommands, DownloadOutcomeShowsOnTheBottomRowForOneFrame) {
   ASSERT_TRUE(browser.waitForRow(0, "# Top"));
   browser.press(":dl https://127.0.0.1:1/\r");
   EXPECT_EQ(browser.row(24), "Could not download file: the URL names no file");
-  browser.press("x");
+  browser.press("x");  // no frame yet: the message stays
+  EXPECT_EQ(browser.row(24), "Could not download file: the URL names no file");
+  browser.press("j");
   EXPECT_EQ(browser.row(24), "");
   browser.press(":dl http://127.0.0.1:1/file.zip\r");
   EXPECT_EQ(browser.row(24), "Could not download file.");
-  EXPECT_EQ(browser.row(0), "# Top");
+  EXPECT_EQ(browser.row(0), "Line 01");
 }
 
 TEST(UiCommands, QuitRestoresTheTerminal) {

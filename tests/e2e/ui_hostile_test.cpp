@@ -48,7 +48,8 @@ TEST(UiHostile, ALinkAddressCannotRetitleTheWindow) {
   EXPECT_EQ(browser.row(23), "gemini://h/" + r + "]0;pwned" + r + r + "[?25h" + r + "[31m");
   EXPECT_EQ(browser.pty().titleCount(), titlesBefore);
   EXPECT_FALSE(browser.pty().cursorVisible());
-  EXPECT_EQ(browser.pty().cell(1, 0).foreground, -1);
+  EXPECT_TRUE(browser.inverse(23, 0, 20));  // the status row's colours, not red
+  EXPECT_TRUE(browser.inverse(0, 0, 8));
 
   // A prompt pre-filled with the address shows it harmlessly too, and the
   // tag file keeps the bytes as they were.
