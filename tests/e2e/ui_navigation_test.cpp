@@ -145,5 +145,25 @@ TEST(UiNavigation, RelativeLinksOfALocalPageOpenBesideIt) {
       browser.pty().waitFor([&] { return browser.pty().title() == "Browser - notes/a b.gmi"; }));
 }
 
+TEST(UiNavigation, TheStartPageLeadsToTheReadme) {
+  PtyOptions options;
+  options.args = {"docs/start.gmi"};
+  options.workingDirectory = VELLORAN_SOURCE_DIR;  // as make run starts it
+  PtySession session(options);
+  ASSERT_TRUE(session.waitFor([&] { return session.altScreen(); }));
+  session.send("x");
+  ASSERT_TRUE(session.waitFor([&] { return session.rowText(0) == "# velloran"; }));
+  EXPECT_EQ(session.title(), "Browser - docs/start.gmi");
+  session.send("\t");
+  ASSERT_TRUE(session.waitFor([&] { return session.rowText(23) == "../README.md"; }))
+      << session.screenText();
+  session.send("\r");
+  EXPECT_TRUE(session.waitFor([&] { return session.title() == "Browser - README.md"; }));
+  EXPECT_EQ(session.rowText(0), "# velloran");
+  EXPECT_NE(session.screenText().find("## Two commands"), std::string::npos);
+  session.send("\x03");
+  EXPECT_TRUE(session.waitForExit());
+}
+
 }  // namespace
 }  // namespace velloran::e2e
