@@ -8,6 +8,7 @@
 #include "document/flat_document.h"
 #include "platform/terminal.h"
 #include "ui/line_index.h"
+#include "ui/selection.h"
 #include "ui/terminal_text.h"
 #include "ui/ui_state.h"
 
@@ -30,9 +31,9 @@ void appendCursorMove(int32_t row, std::string& out) {
   out += ";0H";
 }
 
-bool linkIsSelected() {
-  return selectedLink >= 0 && static_cast<uint64_t>(selectedLink) < document.links.count;
-}
+// Text on the two bottom rows stops short of the last column: running past
+// it would wrap, and on the bottom row scroll the whole frame up.
+size_t rowWidth() { return static_cast<size_t>(std::max(viewport.w, 0)); }
 
 // Tells, index by index in increasing order, whether some link other than
 // the selected one covers the index. Walking sorted starts and ends replaces
@@ -122,7 +123,7 @@ void composeFrame(std::string& out) {
     appendCursorMove(viewport.h, out);
     out += kEraseLine;
     out += kInverseOn;
-    appendVisibleText(selectedRange->url, out);
+    appendVisibleText(selectedRange->url, out, rowWidth());
     out += kInverseOff;
   }
 }
@@ -137,7 +138,7 @@ void render() {
     // The bottom row, which frames leave empty.
     appendCursorMove(viewport.h + 1, outputBuffer);
     outputBuffer += kEraseLine;
-    appendVisibleText(pendingStatusMessage, outputBuffer);
+    appendVisibleText(pendingStatusMessage, outputBuffer, rowWidth());
     pendingStatusMessage.clear();
   }
   writeOutput(outputBuffer);

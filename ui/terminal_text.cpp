@@ -4,10 +4,10 @@
 
 namespace velloran {
 
-void appendVisibleText(std::string_view bytes, std::string& out) {
+void appendVisibleText(std::string_view bytes, std::string& out, size_t maxCodePoints) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
-  while (p < end) {
+  for (size_t written = 0; p < end && written < maxCodePoints; ++written) {
     char32_t c;
     p = utf8Decode(p, end, &c);
     appendVisibleCodePoint(c, out);

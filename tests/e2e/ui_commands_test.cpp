@@ -106,7 +106,7 @@ TEST(UiCommands, DownloadOutcomeShowsOnTheBottomRowForOneFrame) {
   ASSERT_TRUE(browser.waitForRow(0, "# Top"));
   browser.press(":dl https://127.0.0.1:1/\r");
   EXPECT_EQ(browser.row(24), "Could not download file: the URL names no file");
-  browser.press("x");  // no frame yet: the message stays
+  browser.press("x", Browser::Answer::Nothing);  // no frame yet: the message stays
   EXPECT_EQ(browser.row(24), "Could not download file: the URL names no file");
   browser.press("j");
   EXPECT_EQ(browser.row(24), "");

@@ -75,7 +75,7 @@ TEST(UiNavigation, LinksAreUnderlinedAndTabSelectsThemInTurn) {
 TEST(UiNavigation, EnterFollowsTheSelectedLink) {
   Browser browser(twoPages(), {"page.gmi"});
   ASSERT_TRUE(browser.waitForRow(0, "# Top"));
-  browser.press(keys::kEnter);  // nothing selected: nothing happens
+  browser.press(keys::kEnter, Browser::Answer::Nothing);  // nothing selected
   EXPECT_EQ(browser.row(0), "# Top");
   browser.send(keys::kTab);
   browser.send(keys::kEnter);
@@ -153,7 +153,7 @@ TEST(UiNavigation, TheStartPageLeadsToTheReadme) {
   ASSERT_TRUE(session.waitFor([&] { return session.altScreen(); }));
   session.send("x");
   ASSERT_TRUE(session.waitFor([&] { return session.rowText(0) == "# velloran"; }));
-  EXPECT_EQ(session.title(), "Browser - docs/start.gmi");
+  EXPECT_TRUE(session.waitFor([&] { return session.title() == "Browser - docs/start.gmi"; }));
   session.send("\t");
   ASSERT_TRUE(session.waitFor([&] { return session.rowText(23) == "../README.md"; }))
       << session.screenText();

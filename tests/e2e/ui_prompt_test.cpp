@@ -29,7 +29,7 @@ TEST(UiPrompt, BackspaceRemovesAWholeUtf8Character) {
   browser.press(keys::kBackspace);
   EXPECT_EQ(browser.row(0), ":");
   browser.press(keys::kBackspace);
-  browser.press(keys::kBackspace);  // on an empty text: nothing
+  browser.press(keys::kBackspace, Browser::Answer::Nothing);  // on an empty text
   EXPECT_EQ(browser.row(0), "");
   EXPECT_TRUE(browser.pty().cursorVisible());
   browser.press("q");
@@ -43,7 +43,7 @@ TEST(UiPrompt, FunctionAndArrowKeysLeaveNothingBehind) {
   ASSERT_TRUE(browser.waitForRow(0, "# Top"));
   browser.press(":");
   for (std::string_view key : {keys::kUp, keys::kLeft, keys::kF5, keys::kF1, keys::kHome})
-    browser.press(key);
+    browser.press(key, Browser::Answer::Nothing);
   EXPECT_EQ(browser.row(0), ":");
   EXPECT_TRUE(browser.pty().cursorVisible());
   browser.press(keys::kEnter);  // ":" alone runs no command

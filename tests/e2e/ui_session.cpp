@@ -24,9 +24,13 @@ Browser::Browser(const Files& files, std::vector<std::string> args, int rows, in
   press("x");  // not bound: only the pending work runs, and draws the page
 }
 
-void Browser::press(std::string_view keys) {
+void Browser::press(std::string_view keys, Answer answer) {
+  const size_t before = session_->rawOutput().size();
   session_->send(keys);
-  session_->settle();
+  // A loaded machine (or the sanitizer build) may take a while to answer.
+  if (answer == Answer::Output)
+    session_->waitFor([&] { return session_->rawOutput().size() > before; });
+  session_->settle(answer == Answer::Output ? 250ms : 400ms);
 }
 
 bool Browser::waitForRow(int index, std::string_view text) {

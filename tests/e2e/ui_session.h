@@ -25,8 +25,11 @@ class Browser {
 
   PtySession& pty() { return *session_; }
   void send(std::string_view keys) { session_->send(keys); }
-  // Sends the keys and waits until the program has written everything.
-  void press(std::string_view keys);
+  // Sends the keys and waits until the program has answered them: first for
+  // some output, then for a pause. Keys that make the program write nothing
+  // say so, and only wait for the pause.
+  enum class Answer { Output, Nothing };
+  void press(std::string_view keys, Answer answer = Answer::Output);
   std::string row(int index) const { return session_->rowText(index); }
   bool waitForRow(int index, std::string_view text);
   bool waitForText(std::string_view text) { return session_->waitForText(text); }

@@ -67,7 +67,8 @@ std::string referenceFrame() {
   out += "\x1b[0m";
   if (selectedLink >= 0 && static_cast<uint64_t>(selectedLink) < document.links.count) {
     out += "\x1b[" + std::to_string(viewport.h) + ";0H\x1b[2K\x1b[47m\x1b[30m";
-    appendVisibleText(document.links.items[selectedLink].url, out);
+    appendVisibleText(document.links.items[selectedLink].url, out,
+                      static_cast<size_t>(std::max(viewport.w, 0)));
     out += "\x1b[40m\x1b[37m";
   }
   return out;
@@ -174,6 +175,16 @@ TEST_F(RenderTest, ControlsFromThePageReachTheTerminalAsReplacementCharacters) {
   EXPECT_NE(out.find("https://x/" + r + "]0;owned" + r + r), std::string::npos) << out;
 }
 
+TEST_F(RenderTest, StatusRowStopsShortOfTheLastColumn) {
+  setText(U"x\n");
+  addLink(0, 1, std::string(200, 'u'));
+  selectedLink = 0;
+  viewport.w = 79;
+  const std::string out = frame();
+  EXPECT_NE(out.find("\x1b[47m\x1b[30m" + std::string(79, 'u') + "\x1b[40m\x1b[37m"),
+            std::string::npos);
+}
+
 TEST_F(RenderTest, RenderWritesTheFrameOnceAndClearsTheFlag) {
   setText(U"hello\n");
   redrawPending = true;
@@ -195,6 +206,11 @@ TEST_F(RenderTest, StatusMessageShowsOnTheBottomRowOfOneFrame) {
             std::string::npos);
   render();
   EXPECT_EQ(output.text().substr(first.size()), std::string(kFrameStart) + "x\x1b[0m");
+
+  showStatusMessage("Saved " + std::string(100, 'n'));
+  viewport.w = 20;
+  render();
+  EXPECT_TRUE(output.text().ends_with("\x1b[2KSaved " + std::string(14, 'n')));
 }
 
 TEST(MoveCursor, WritesTheRowInDecimal) {
