@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,35 @@ struct DownloadResult {
   std::string message;      // empty on success
 };
 
+// What one transfer into a file learnt.
+struct DownloadStatus {
+  int32_t status = 0;         // HTTP response code or Gemini status
+  int64_t contentLength = 0;  // as libcurl reports it; -1 when unknown
+  std::string contentType;
+  int32_t transferCode = 0;  // a libcurl result code or the sink's own
+  int32_t errorKind = 0;     // a FetchError value
+};
+
+// The write context of a download.
+struct FileSink {
+  std::FILE* file = nullptr;
+  int32_t errorCode = 0;  // set when the size limit is hit
+};
+
+inline constexpr std::string_view kDownloadFailed = "Could not download file.";
+
 bool downloadFile(std::string_view url, std::string_view directory, DownloadResult& result);
+bool downloadToFile(std::string_view url, std::string_view filePath, DownloadStatus& status);
+bool downloadGemini(std::string_view url, std::string_view filePath, DownloadStatus& status);
+
+size_t fileWriteCallback(char* bytes, size_t size, size_t count, void* userData);
+size_t geminiDownloadHeaderCallback(char* bytes, size_t size, size_t count, void* userData);
+
+// The status-row spinner of downloads; Esc stops the transfer.
 int progressCallback(void* userData, int64_t total, int64_t received, int64_t uploadTotal,
                      int64_t uploaded);
+// The progress line after the cursor move: spinner, percentage when the
+// total is known, byte count.
+std::string progressLine(int32_t spinner, int64_t total, int64_t received);
 
 }  // namespace velloran

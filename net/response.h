@@ -17,6 +17,10 @@ enum class FetchError : int32_t {
   TransferFailed = 4,
   HttpStatus = 5,
   GeminiStatus = 6,
+  // The Gemini server's key differs from the one first trusted.
+  CertificateChanged = 7,
+  // A Gopher URL whose path names no item type the browser shows.
+  UnsupportedGopherItem = 8,
 };
 
 // The result of the last fetch or file load; every view points into its two

@@ -124,6 +124,8 @@ bool terminalSessionActive() { return sessionActive != 0; }
 
 bool inputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
+void ignoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
+
 int beginTerminalSession() {
   if (sessionActive) return 0;
   if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return errno;

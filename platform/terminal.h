@@ -14,6 +14,8 @@ namespace velloran {
 
 // True when standard input is a terminal the key loop can read.
 bool inputIsTerminal();
+// A peer that closes its socket must fail the write, not end the program.
+void ignoreBrokenPipe();
 
 // Saves the terminal settings and switches standard input to raw mode: no
 // echo, no line editing, no signals from keys (Ctrl+C arrives as

@@ -6,6 +6,7 @@
 #include "core/utf8.h"
 #include "document/layouts.h"
 #include "net/response.h"
+#include "net/transfer_control.h"
 #include "platform/terminal.h"
 #include "ui/key_bindings.h"
 #include "ui/prompt.h"
@@ -40,11 +41,13 @@ uint32_t setUpConsole() {
   outputBuffer += "\x1b[?25l";  // hide the cursor
   writeOutput(outputBuffer);
   outputBuffer.clear();
+  pageLoadFeedback = true;
   return 0;
 }
 
 void restoreConsole() {
   // The cursor is shown again too: the main screen does not bring it back.
+  pageLoadFeedback = false;
   writeOutput("\x1b[?1049l\x1b[?25h");
   endTerminalSession();
 }

@@ -98,6 +98,7 @@ void openArgument(std::string_view argument) {
 
 int main(int argc, char** argv) {
   using namespace velloran;
+  ignoreBrokenPipe();
   if (wantsDump(argc, argv)) return runDump(argc, argv);
   if (std::optional<int> status = handleOptions(argc, argv)) return *status;
   // Without a terminal to read keys from, the loop could only hang or spin.

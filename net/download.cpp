@@ -1,0 +1,194 @@
+#include "net/download.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "net/gemini_client.h"
+#include "net/response.h"
+#include "net/transfer_control.h"
+#include "net/url.h"
+
+namespace velloran {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTemporaryNameRange = 1'000'000;
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
+}
+
+bool isGeminiUrl(std::string_view url) { return startsWith(url, "gemini://"); }
+bool isGopherUrl(std::string_view url) {
+  return startsWith(url, "gopher://") || startsWith(url, "gophers://");
+}
+
+// The name must stay a single entry inside the download directory.
+bool isSafeFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool closeFile(FileSink& sink) {
+  const bool closed = std::fclose(sink.file) == 0;
+  sink.file = nullptr;
+  return closed;
+}
+
+void failDownload(DownloadResult& result) {
+  result.path.clear();
+  result.contentType.clear();
+  result.message = kDownloadFailed;
+}
+
+}  // namespace
+
+size_t fileWriteCallback(char* bytes, size_t size, size_t count, void* userData) {
+  FileSink& sink = *static_cast<FileSink*>(userData);
+  const long position = std::ftell(sink.file);
+  if (position >= 0 &&
+      static_cast<uint64_t>(position) + size * count <= transferLimits.downloadBytes)
+    return std::fwrite(bytes, size, count, sink.file);
+  sink.errorCode = CURLE_FILESIZE_EXCEEDED;
+  return 0;
+}
+
+size_t geminiDownloadHeaderCallback(char* bytes, size_t size, size_t count, void* userData) {
+  DownloadStatus& status = *static_cast<DownloadStatus*>(userData);
+  const size_t n = size * count;
+  const std::string_view line(bytes, n);
+  if (!parseDecimal(line.substr(0, 2), status.status)) {
+    status.transferCode = CURLE_WRITE_ERROR;
+    status.errorKind = static_cast<int32_t>(FetchError::TransferFailed);
+    return 0;
+  }
+  if (n <= 2) return n;
+  if (line.substr(0, 3) == "20 " && n >= 5 && line.substr(n - 2) == "\r\n") {
+    const std::string_view meta = line.substr(3, n - 5);
+    status.contentType = std::string(meta.substr(0, meta.find(';')));
+  }
+  return n;
+}
+
+bool downloadGemini(std::string_view url, std::string_view filePath, DownloadStatus& status) {
+  FileSink sink;
+  sink.file = std::fopen(std::string(filePath).c_str(), "wb");
+  if (sink.file == nullptr) return false;
+  GeminiCallbacks callbacks;
+  callbacks.url = url;
+  callbacks.write = fileWriteCallback;
+  callbacks.writeData = &sink;
+  callbacks.header = geminiDownloadHeaderCallback;
+  callbacks.headerData = &status;
+  callbacks.progress = progressCallback;
+  GeminiTransfer transfer;
+  transfer.callbacks = &callbacks;
+  const GeminiResult result = geminiTransfer(url, transfer);
+
+  // Only the server's orderly close shows the file is whole; a cancel or a
+  // broken connection leaves no file behind.
+  const bool ok = status.status == 20 && sink.errorCode == 0 && result == GeminiResult::Ok;
+  if (status.errorKind == 0) {  // else the header callback has said why
+    status.transferCode = sink.errorCode != 0 ? sink.errorCode : geminiTransferCode(result);
+    if (!ok) {
+      status.errorKind = static_cast<int32_t>(status.transferCode != 0 ? FetchError::TransferFailed
+                                                                       : FetchError::GeminiStatus);
+    }
+  }
+  return closeFile(sink) && ok;
+}
+
+bool downloadToFile(std::string_view url, std::string_view filePath, DownloadStatus& status) {
+  if (isGeminiUrl(url)) return downloadGemini(url, filePath, status);
+  CURL* handle = createCurlHandle();
+  if (handle == nullptr) {
+    status.transferCode = CURLE_FAILED_INIT;
+    status.errorKind = static_cast<int32_t>(FetchError::TransferFailed);
+    return false;
+  }
+  FileSink sink;
+  sink.file = std::fopen(std::string(filePath).c_str(), "wb");
+  if (sink.file == nullptr) {
+    curl_easy_cleanup(handle);
+    return false;
+  }
+  const std::string urlText(url);
+  curl_easy_setopt(handle, CURLOPT_URL, urlText.c_str());
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(transferLimits.downloadBytes));
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, fileWriteCallback);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, progressCallback);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  applyTransferLimits(handle);
+  CURLcode result = curl_easy_perform(handle);
+  // The sink's own code says more than libcurl's write error.
+  if (sink.errorCode != 0) result = static_cast<CURLcode>(sink.errorCode);
+  status.transferCode = result;
+
+  bool ok = false;
+  if (result == CURLE_OK) {
+    long code = 0;
+    curl_off_t length = 0;
+    const char* type = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK &&
+        curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK) {
+      status.status = static_cast<int32_t>(code);
+      status.contentLength = length;
+      if (type != nullptr) status.contentType = type;
+      // Gopher has no response code: a finished transfer is the whole file.
+      ok = status.status == 200 || (isGopherUrl(url) && status.status == 0);
+      if (!ok) status.errorKind = static_cast<int32_t>(FetchError::HttpStatus);
+    }
+  } else {
+    status.errorKind = static_cast<int32_t>(FetchError::TransferFailed);
+  }
+  const bool closed = closeFile(sink);
+  curl_easy_cleanup(handle);
+  return closed && ok;
+}
+
+bool downloadFile(std::string_view url, std::string_view directory, DownloadResult& result) {
+  std::string name;
+  fileNameFromUrl(url, name);
+  if (!isSafeFileName(name)) return false;
+
+  std::error_code error;
+  const fs::path folder{std::string(directory)};
+  if (!fs::exists(folder, error) && !fs::create_directory(folder, error)) {
+    failDownload(result);
+    return false;
+  }
+  std::string temporary;
+  do {
+    temporary = std::string(directory) + "/tmp" + std::to_string(std::rand() % kTemporaryNameRange);
+  } while (fs::exists(fs::path(temporary), error));
+  const std::string target = std::string(directory) + "/" + name;
+
+  DownloadStatus status;
+  bool ok = downloadToFile(url, temporary, status);
+  const bool written = fs::exists(fs::path(temporary), error);
+  if (ok && written) {
+    fs::rename(fs::path(temporary), fs::path(target), error);
+    ok = !error;
+  }
+  if (!ok || !written) {
+    if (written) fs::remove(fs::path(temporary), error);
+    failDownload(result);
+    return false;
+  }
+  result.path = target;
+  result.contentType = status.contentType;
+  result.message.clear();
+  return true;
+}
+
+}  // namespace velloran

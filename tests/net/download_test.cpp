@@ -1,0 +1,248 @@
+// Downloads end to end against the scripted servers: the file lands under
+// Downloads with its name, and no temporary file is left after a success, a
+// failure, a cancel or a size limit.
+#include "net/download.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "tests/net/net_fixture.h"
+#include "ui/ui_state.h"
+
+namespace velloran {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
+
+std::string binaryFile() {
+  std::string bytes;
+  for (int i = 0; i < 256 * 8; ++i) bytes += static_cast<char>(i % 256);
+  return bytes;
+}
+
+std::vector<std::string> entries(const fs::path& directory) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int cancelCalls = 0;
+bool cancelAfterFiveCalls() { return ++cancelCalls > 5; }
+
+class DownloadTest : public test::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    // The progress line goes to the terminal; keep it out of the test log.
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(test::startScripted(http, "http"));
+    ASSERT_TRUE(test::makeCertificate(scratch.path(), "a"));
+    ASSERT_TRUE(test::startScriptedGemini(gemini, scratch.path(), "a"));
+    cancelCalls = 0;
+  }
+  void TearDown() override {
+    testing::internal::GetCapturedStdout();
+    NetTest::TearDown();
+  }
+  std::string httpUrl(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(http.port) + path;
+  }
+  std::string geminiUrl(const std::string& path) const {
+    return "gemini://127.0.0.1:" + std::to_string(gemini.port) + path;
+  }
+
+  test::ServerProcess http;
+  test::ServerProcess gemini;
+};
+
+TEST_F(DownloadTest, SavedUnderItsNameWithoutTemporaryFile) {
+  REQUIRE_URL_HELPERS();
+  struct Case {
+    std::string url;
+    std::string name;
+    std::string content;
+    std::string contentType;
+  };
+  const Case cases[] = {
+      {httpUrl("/files/a%20b.bin"), "a b.bin", binaryFile(), "application/octet-stream"},
+      {httpUrl("/files/unsized.bin"), "unsized.bin", std::string(4'000, 'u'),
+       "application/octet-stream"},
+      {geminiUrl("/file.bin"), "file.bin", "", "application/octet-stream"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all("Downloads");
+    DownloadResult result;
+    ASSERT_TRUE(downloadFile(c.url, "Downloads", result)) << c.url;
+    EXPECT_EQ(result.path, "Downloads/" + c.name) << c.url;
+    EXPECT_EQ(result.message, "") << c.url;
+    EXPECT_EQ(entries("Downloads"), std::vector<std::string>{c.name}) << c.url;
+    EXPECT_EQ(result.contentType, c.contentType) << c.url;
+    const std::string content =
+        c.content.empty() ? binaryFile() + binaryFile().substr(0, 1024) : c.content;
+    EXPECT_EQ(readFile(result.path), content) << c.url;
+  }
+}
+
+TEST_F(DownloadTest, FailuresLeaveNoFile) {
+  REQUIRE_URL_HELPERS();
+  transferLimits.idleSeconds = 1;
+  struct Case {
+    std::string url;
+    const char* why;
+  };
+  const Case cases[] = {
+      {httpUrl("/files/redirect.bin"), "redirects are not followed"},
+      {httpUrl("/files/missing.bin"), "404"},
+      {httpUrl("/files/endless.bin"), "size limit on an unannounced body"},
+      {httpUrl("/files/announced.bin"), "announced size above the limit"},
+      {geminiUrl("/missing.bin"), "status 51"},
+      {geminiUrl("/file-abrupt.bin"), "no TLS close"},
+      {geminiUrl("/endless.bin"), "size limit"},
+      {geminiUrl("/stall"), "silent server"},
+      {"http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/x.bin", "refused"},
+  };
+  transferLimits.downloadBytes = 4'000;
+  for (const auto& c : cases) {
+    DownloadResult result{"old", "old", "old"};
+    EXPECT_FALSE(downloadFile(c.url, "Downloads", result)) << c.why;
+    EXPECT_EQ(result.path, "") << c.why;
+    EXPECT_EQ(result.contentType, "") << c.why;
+    EXPECT_EQ(result.message, "Could not download file.") << c.why;
+    EXPECT_EQ(entries("Downloads"), std::vector<std::string>{}) << c.why;
+  }
+}
+
+TEST_F(DownloadTest, EscCancelsAndLeavesNoFile) {
+  REQUIRE_URL_HELPERS();
+  for (const std::string& url : {httpUrl("/files/trickle.bin"), geminiUrl("/trickle.bin")}) {
+    cancelCalls = 0;
+    cancelRequested = cancelAfterFiveCalls;
+    DownloadResult result;
+    EXPECT_FALSE(downloadFile(url, "Downloads", result)) << url;
+    EXPECT_EQ(result.message, "Could not download file.") << url;
+    EXPECT_EQ(entries("Downloads"), std::vector<std::string>{}) << url;
+  }
+}
+
+TEST_F(DownloadTest, SecondDownloadReplacesTheFirst) {
+  REQUIRE_URL_HELPERS();
+  writeFile("Downloads/a b.bin", "older file");
+  DownloadResult result;
+  ASSERT_TRUE(downloadFile(httpUrl("/files/a%20b.bin"), "Downloads", result));
+  EXPECT_EQ(readFile("Downloads/a b.bin"), binaryFile());
+}
+
+TEST_F(DownloadTest, FileSystemErrorsAreCaught) {
+  REQUIRE_URL_HELPERS();
+  const std::string url = httpUrl("/files/a%20b.bin");
+  DownloadResult result;
+  // A file where the directory should be: nothing can be written.
+  writeFile("Downloads", "a file");
+  EXPECT_FALSE(downloadFile(url, "Downloads", result));
+  EXPECT_EQ(result.message, "Could not download file.");
+  // The directory cannot be made (its parent is missing).
+  EXPECT_FALSE(downloadFile(url, "missing/Downloads", result));
+  EXPECT_FALSE(fs::exists("missing"));
+  // The rename fails: a directory holds the target name.
+  fs::create_directories("Saved/a b.bin/inside");
+  EXPECT_FALSE(downloadFile(url, "Saved", result));
+  EXPECT_EQ(result.message, "Could not download file.");
+  EXPECT_EQ(entries("Saved"), std::vector<std::string>{"a b.bin"});
+}
+
+TEST_F(DownloadTest, UrlWithoutFileNameTouchesNothing) {
+  REQUIRE_URL_HELPERS();
+  for (const std::string& url :
+       {httpUrl("/files/"), httpUrl(""), httpUrl("/files/.."), geminiUrl("/.")}) {
+    DownloadResult result{"kept", "kept", "kept"};
+    EXPECT_FALSE(downloadFile(url, "Downloads", result)) << url;
+    EXPECT_EQ(result.path, "kept") << url;
+    EXPECT_EQ(result.message, "kept") << url;
+    EXPECT_FALSE(fs::exists("Downloads")) << url;
+  }
+}
+
+TEST_F(DownloadTest, TransferIntoAFileReportsWhatItLearnt) {
+  struct Case {
+    std::string url;
+    bool ok;
+    int32_t status;
+    int32_t transferCode;
+    FetchError kind;
+    size_t size;
+  };
+  transferLimits.downloadBytes = 3'000;
+  const Case cases[] = {
+      {httpUrl("/files/a%20b.bin"), true, 200, 0, FetchError::None, 2'048},
+      {httpUrl("/files/missing.bin"), false, 404, 0, FetchError::HttpStatus, 0},
+      {httpUrl("/files/endless.bin"), false, 0, CURLE_FILESIZE_EXCEEDED, FetchError::TransferFailed,
+       0},
+      {httpUrl("/files/announced.bin"), false, 0, CURLE_FILESIZE_EXCEEDED,
+       FetchError::TransferFailed, 0},
+      {geminiUrl("/file.bin"), false, 20, CURLE_FILESIZE_EXCEEDED, FetchError::TransferFailed, 0},
+      {geminiUrl("/missing.bin"), false, 51, 0, FetchError::GeminiStatus, 0},
+      {geminiUrl("/file-abrupt.bin"), false, 20, CURLE_SSL_CONNECT_ERROR,
+       FetchError::TransferFailed, 0},
+  };
+  for (const auto& c : cases) {
+    DownloadStatus status;
+    EXPECT_EQ(downloadToFile(c.url, "target", status), c.ok) << c.url;
+    EXPECT_EQ(status.status, c.status) << c.url;
+    EXPECT_EQ(status.transferCode, c.transferCode) << c.url;
+    EXPECT_EQ(status.errorKind, static_cast<int32_t>(c.kind)) << c.url;
+    if (c.ok) {
+      EXPECT_EQ(fs::file_size("target"), c.size) << c.url;
+    } else {
+      // Never more than the limit on disk.
+      EXPECT_LE(fs::file_size("target"), 3'000u) << c.url;
+    }
+  }
+}
+
+CURL* noHandle() { return nullptr; }
+
+TEST_F(DownloadTest, NoLibcurlHandleWritesNothing) {
+  createCurlHandle = noHandle;
+  DownloadStatus status;
+  EXPECT_FALSE(downloadToFile(httpUrl("/files/a%20b.bin"), "target", status));
+  EXPECT_EQ(status.transferCode, CURLE_FAILED_INIT);
+  EXPECT_FALSE(fs::exists("target"));
+}
+
+TEST_F(DownloadTest, ChangedKeyStopsAGeminiDownload) {
+  REQUIRE_URL_HELPERS();
+  writeFile("known_hosts.txt",
+            "127.0.0.1:" + std::to_string(gemini.port) + " SHA256:" + std::string(64, '0') + "\n");
+  DownloadResult result;
+  EXPECT_FALSE(downloadFile(geminiUrl("/file.bin"), "Downloads", result));
+  EXPECT_EQ(entries("Downloads"), std::vector<std::string>{});
+  EXPECT_EQ(readFile(scratch.path() / "requests.log"), "");
+}
+
+TEST(DownloadProgressTest, DrawsAtMostOncePerSecondAndAnswersEsc) {
+  startTime = static_cast<int64_t>(std::time(nullptr)) - 1'000;
+  cancelRequested = test::neverCancel;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(progressCallback(nullptr, 1000, 250, 0, 0), 0);
+  EXPECT_EQ(progressCallback(nullptr, 1000, 500, 0, 0), 0);  // same second: not drawn
+  const std::string drawn = testing::internal::GetCapturedStdout();
+  EXPECT_NE(drawn.find(" 25% 250\x1b[40m\x1b[37m"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("500"), std::string::npos) << drawn;
+  EXPECT_TRUE(outputBuffer.empty());
+
+  cancelRequested = [] { return true; };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(progressCallback(nullptr, 0, 0, 0, 0), 1);
+  testing::internal::GetCapturedStdout();
+  cancelRequested = escapeKeyPressed;
+}
+
+}  // namespace
+}  // namespace velloran

@@ -1,0 +1,122 @@
+// The HTTP client against a scripted server that sends exact bytes: status
+// lines, header spellings, Content-Length against the body, redirects,
+// refused types, stalls and endless bodies.
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include "net/fetch.h"
+#include "tests/net/net_fixture.h"
+
+namespace velloran {
+namespace {
+
+class HttpScriptedTest : public test::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    ASSERT_TRUE(test::startScripted(server, "http"));
+  }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server.port) + path;
+  }
+
+  test::ServerProcess server;
+};
+
+TEST_F(HttpScriptedTest, AnswersBecomePagesOrErrorPages) {
+  struct Case {
+    const char* path;
+    bool ok;
+    std::string contentType;  // success only
+    std::string page;         // success: the body; failure: the error page
+  };
+  const Case cases[] = {
+      {"/page.html", true, "text/html; charset=utf-8", "<p>hello</p>"},
+      {"/lower-names", true, "text/plain", "hi"},
+      {"/chunked", true, "text/plain", "first second"},
+      {"/notes.md", true, "application/octet-stream", "# Notes"},
+      // The second space of the status line is required; the reason is not.
+      {"/no-reason", false, "", curlText(CURLE_WRITE_ERROR)},
+      {"/empty-reason", true, "text/plain", "hi"},
+      {"/json-404", false, "", "Content type not supported: application/json"},
+      {"/plain-404", false, "", "HTTP error:\n404 Not Found"},
+      {"/teapot", false, "", "HTTP error:\n418 (Client Error)"},
+      {"/upper-type", false, "", "Content type not supported: TEXT/plain"},
+      {"/no-type", false, "", curlText(CURLE_WRITE_ERROR)},
+      {"/moved-301", false, "", "HTTP error:\n301 Moved Permanently\nLocation: /new"},
+      {"/found-302", false, "", "HTTP error:\n302 Found"},
+      {"/moved-308", false, "",
+       "HTTP error:\n308 Permanent Redirect\nLocation: http://elsewhere.example/x"},
+      {"/short-body", false, "", curlText(CURLE_PARTIAL_FILE)},
+      // libcurl goes by the chunks and ignores the length; the client does not.
+      {"/chunked-length", false, "", curlText(CURLE_WRITE_ERROR)},
+      {"/length-junk", true, "text/plain", "twelve bytes"},
+      // libcurl refuses a negative length before the header callback sees it.
+      {"/length-negative", false, "", curlText(CURLE_WEIRD_SERVER_REPLY)},
+      {"/length-over", false, "", "Content length not supported (max. 1MB): 1000001"},
+      // Allowed by the header test, but it cannot fit behind the header lines.
+      {"/length-max", false, "", "Error: Out of memory."},
+      {"/endless", false, "", "Error: Out of memory."},
+  };
+  for (const auto& c : cases) {
+    const std::string target = url(c.path);
+    EXPECT_EQ(fetchUrl(target), c.ok) << c.path;
+    EXPECT_EQ(body(), c.page) << c.path;
+    EXPECT_EQ(contentType(), c.ok ? c.contentType : "text/plain") << c.path;
+    EXPECT_EQ(std::string(response.url), target) << c.path;
+  }
+}
+
+TEST_F(HttpScriptedTest, DataHoldsTheHeaderLinesThenTheBody) {
+  ASSERT_TRUE(fetchUrl(url("/page.html")));
+  EXPECT_EQ(std::string(response.data.buffer, response.data.length),
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+            "Content-Length: 12\r\n\r\n<p>hello</p>");
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.contentLength, 12);
+}
+
+TEST_F(HttpScriptedTest, FailedFetchLeavesAPlainTextPage) {
+  ASSERT_FALSE(fetchUrl(url("/plain-404")));
+  const std::string expected = std::string("text/plain") + '\0' + "HTTP error:\n404 Not Found";
+  EXPECT_EQ(std::string(response.data.buffer, response.data.length), expected);
+  EXPECT_EQ(response.errorKind, 0);
+}
+
+TEST_F(HttpScriptedTest, SilentServerTimesOut) {
+  transferLimits.idleSeconds = 1;
+  EXPECT_FALSE(fetchUrl(url("/stall")));
+  EXPECT_EQ(body(), curlText(CURLE_OPERATION_TIMEDOUT));
+}
+
+int cancelCalls = 0;
+bool cancelAfterThreeCalls() { return ++cancelCalls > 3; }
+
+TEST_F(HttpScriptedTest, EscCancelsALoadingPage) {
+  pageLoadFeedback = true;
+  cancelCalls = 0;
+  cancelRequested = cancelAfterThreeCalls;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(fetchUrl(url("/stall")));
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(body(), curlText(CURLE_ABORTED_BY_CALLBACK));
+  EXPECT_NE(screen.find("Loading " + url("/stall")), std::string::npos) << screen;
+}
+
+CURL* noHandle() { return nullptr; }
+
+TEST_F(HttpScriptedTest, NoLibcurlHandleIsAnErrorPageForTheUrl) {
+  createCurlHandle = noHandle;
+  EXPECT_FALSE(fetchUrl(url("/page.html")));
+  EXPECT_EQ(body(), curlText(CURLE_FAILED_INIT));
+  EXPECT_EQ(std::string(response.url), url("/page.html"));
+}
+
+TEST_F(HttpScriptedTest, OtherSchemesGoToLibcurl) {
+  // Prefixes are case-sensitive: this is not the Gemini client.
+  EXPECT_FALSE(fetchUrl("GEMINI://127.0.0.1/"));
+  EXPECT_EQ(body(), curlText(CURLE_UNSUPPORTED_PROTOCOL));
+}
+
+}  // namespace
+}  // namespace velloran
