@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace velloran {
@@ -7,5 +8,10 @@ namespace velloran {
 // The text typed after ":" on the prompt line.
 void runCommand(std::string_view command);
 void appendListLine(const char* fileName, std::string_view key, std::string_view value);
+
+// The text a `print` subcommand copies into out.txt (empty: nothing).
+std::string printText(std::string_view subcommand);
+// The code points around the viewport, one line above and below included.
+std::string screenText();
 
 }  // namespace velloran

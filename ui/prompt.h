@@ -6,5 +6,7 @@ namespace velloran {
 void openPrompt();
 // Reads one key and handles it, with its own pending work.
 void handlePromptKey();
+// As handlePromptKey, for a key value already read.
+void handlePromptInput(int key);
 
 }  // namespace velloran

@@ -15,4 +15,9 @@ void updateTitle();
 void appendUtf8(std::u32string_view codePoints, std::string& out);
 void jumpToHeading(bool previous);
 
+// The bytes of one frame (without a status message), appended to `out`.
+void composeFrame(std::string& out);
+// A one-line message drawn on the bottom row of the next frame only.
+void showStatusMessage(std::string_view message);
+
 }  // namespace velloran

@@ -1,0 +1,160 @@
+#include "ui/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/errors.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace velloran {
+namespace {
+
+using testing::CapturedOutput;
+using testing::TempDirectory;
+using testing::writeFile;
+
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+
+class PromptTest : public testing::UiTest {
+ protected:
+  static void open(std::string_view text) {
+    promptText.clear();
+    promptText.append(text);
+    openPrompt();
+  }
+  static void type(std::string_view keys) {
+    for (char c : keys) handlePromptInput(static_cast<unsigned char>(c));
+  }
+
+  CapturedOutput output_;
+};
+
+TEST_F(PromptTest, OpensOnTheTopRowWithTheCursorShown) {
+  open(":");
+  EXPECT_TRUE(promptActive);
+  EXPECT_EQ(output_.text(), "\x1b[0;0H\x1b[2K:\x1b[?25h");
+}
+
+TEST_F(PromptTest, APrefilledTextIsShownWithoutItsControls) {
+  open("gemini://h/\x1b]0;x\x07");
+  EXPECT_EQ(output_.text(), "\x1b[0;0H\x1b[2Kgemini://h/\xEF\xBF\xBD]0;x\xEF\xBF\xBD\x1b[?25h");
+  EXPECT_EQ(promptText.view(), "gemini://h/\x1b]0;x\x07");  // the text itself is kept
+}
+
+TEST_F(PromptTest, TypingStopsAt80Bytes) {
+  open(":");
+  type(std::string(81, 'a'));
+  EXPECT_EQ(promptText.view(), ":" + std::string(79, 'a'));
+  EXPECT_EQ(output_.text(), "\x1b[0;0H\x1b[2K:\x1b[?25h" + std::string(79, 'a'));
+}
+
+TEST_F(PromptTest, APrefilledTextOfTheLimitCanOnlyShrink) {
+  open(std::string(90, 'u'));
+  type("x");
+  EXPECT_EQ(promptText.length, 90u);
+  handlePromptInput(kBackspace);
+  EXPECT_EQ(promptText.length, 89u);
+}
+
+TEST_F(PromptTest, TypedControlsAreKeptButEchoedHarmlessly) {
+  open("/");
+  const size_t before = output_.text().size();
+  type("\t\x03");
+  EXPECT_EQ(promptText.view(), "/\t\x03");
+  EXPECT_EQ(output_.text().substr(before), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST_F(PromptTest, BackspaceRemovesOneUtf8Character) {
+  const struct {
+    const char* text;
+    const char* left;
+  } cases[] = {
+      {":ab", ":a"}, {":a\xC3\xA9", ":a"}, {":\xF0\x9F\x98\x80", ":"}, {"\x80\x80", ""}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    open(c.text);
+    handlePromptInput(kBackspace);
+    EXPECT_EQ(promptText.view(), c.left) << c.text;
+    EXPECT_TRUE(promptActive);
+  }
+}
+
+TEST_F(PromptTest, BackspaceRedrawsTheLine) {
+  open(":ab");
+  const size_t before = output_.text().size();
+  handlePromptInput(kBackspace);
+  EXPECT_EQ(output_.text().substr(before), "\x1b[2K\x1b[0;0H:a");
+  open("");
+  const size_t emptyBefore = output_.text().size();
+  handlePromptInput(kBackspace);
+  EXPECT_EQ(output_.text().size(), emptyBefore);
+}
+
+TEST_F(PromptTest, EnterOnAnEmptyPromptOnlyCloses) {
+  setText(U"page\n");
+  open("");
+  const size_t before = output_.text().size();
+  handlePromptInput(kEnter);
+  EXPECT_FALSE(promptActive);
+  EXPECT_FALSE(redrawPending);  // drawn at once
+  EXPECT_EQ(output_.text().substr(before), "\x1b[?25l\x1b[2J\x1b[0;0Hpage\r\n\x1b[0m");
+}
+
+TEST_F(PromptTest, EscapeAbandonsTheText) {
+  open("/abc");
+  handlePromptInput(kEscape);
+  EXPECT_FALSE(promptActive);
+  EXPECT_EQ(promptText.length, 0u);
+  EXPECT_EQ(searchText.length, 0u);
+}
+
+TEST_F(PromptTest, SlashSearchesAndASlashAloneClearsTheSearch) {
+  setText(U"one two\n");
+  open("/two");
+  handlePromptInput(kEnter);
+  EXPECT_EQ(searchText.view(), "two");
+  EXPECT_EQ(findMark.start, 4u);
+  open("/");
+  handlePromptInput(kEnter);
+  EXPECT_EQ(searchText.length, 0u);
+  EXPECT_EQ(findMark.start, findMark.end);
+}
+
+TEST_F(PromptTest, ColonRunsACommand) {
+  open(":q");
+  handlePromptInput(kEnter);
+  EXPECT_TRUE(quitRequested);
+}
+
+TEST_F(PromptTest, APathOpensWhenSomethingIsThere) {
+  TempDirectory directory;
+  writeFile("notes.txt", "notes");
+  std::filesystem::create_directory("folder.txt");
+
+  open("nothing.txt");
+  handlePromptInput(kEnter);
+  EXPECT_EQ(history.current, 0u);
+
+  open("notes.txt");
+  handlePromptInput(kEnter);
+  EXPECT_EQ(response.url, "notes.txt");
+  EXPECT_EQ(response.body, "notes");
+  EXPECT_NE(output_.text().find("\x1b]0;Browser"), std::string::npos);  // title set
+
+  open("folder.txt");
+  handlePromptInput(kEnter);
+  EXPECT_EQ(response.body, "Could not open file:\nfolder.txt");
+}
+
+TEST_F(PromptTest, AFailingActionStillClosesThePrompt) {
+  open("/" + std::string(120, 'a'));  // longer than the search text holds
+  EXPECT_THROW(handlePromptInput(kEnter), OutOfMemoryException);
+  EXPECT_FALSE(promptActive);
+  EXPECT_EQ(promptText.length, 0u);
+}
+
+}  // namespace
+}  // namespace velloran

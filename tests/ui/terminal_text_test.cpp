@@ -1,0 +1,60 @@
+#include "ui/terminal_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velloran {
+namespace {
+
+const std::string r = "\xEF\xBF\xBD";
+
+TEST(TerminalText, ControlsBecomeReplacementCharacters) {
+  const struct {
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {"plain text", "plain text"},
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+      {"\x1b[2J", r + "[2J"},
+      {"bell\x07", "bell" + r},
+      {"tab\there", "tab" + r + "here"},
+      {"cr\rlf\n", "cr" + r + "lf" + r},
+      {std::string("nul\0!", 5), "nul" + r + "!"},
+      {"del\x7f", "del" + r},
+      {"c1 \xC2\x9B"
+       "31m",
+       "c1 " + r + "31m"},
+      {"c1 \xC2\x80 \xC2\x9F \xC2\xA0", "c1 " + r + " " + r + " \xC2\xA0"},
+      {"raw \x9B"
+       "31m",
+       "raw " + r + "31m"},
+      {"latin-1 \xE9", "latin-1 \xC3\xA9"},
+      {"overlong \xC0\x80", "overlong " + r},
+      {"st \x1b\\", "st " + r + "\\"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    appendVisibleText(c.bytes, out);
+    EXPECT_EQ(out, c.shown) << c.bytes;
+  }
+}
+
+TEST(TerminalText, CodePointsAtTheEdgesOfTheControlRanges) {
+  const struct {
+    char32_t c;
+    bool control;
+  } cases[] = {{0x00, true}, {0x1F, true}, {0x20, false}, {0x7E, false}, {0x7F, true},
+               {0x80, true}, {0x9F, true}, {0xA0, false}, {0x0A, true},  {0xFFFD, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(isTerminalControl(c.c), c.control) << std::hex << static_cast<uint32_t>(c.c);
+}
+
+TEST(TerminalText, TypedBytesKeepTheUsersUtf8) {
+  std::string out;
+  for (char b : std::string("a\t\xC3\xA9\x7f\x03")) appendVisibleTypedByte(b, out);
+  EXPECT_EQ(out, "a" + r + "\xC3\xA9" + r + r);
+}
+
+}  // namespace
+}  // namespace velloran

@@ -1,0 +1,55 @@
+#include "tests/ui/ui_fixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace velloran::testing {
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+CapturedOutput::CapturedOutput() {
+  std::fflush(stdout);
+  savedFd_ = dup(STDOUT_FILENO);
+  file_ = std::tmpfile();
+  dup2(fileno(file_), STDOUT_FILENO);
+}
+
+CapturedOutput::~CapturedOutput() {
+  const std::string captured = text();
+  dup2(savedFd_, STDOUT_FILENO);
+  close(savedFd_);
+  std::fclose(file_);
+  // Failure messages were captured too: show them, escapes made readable.
+  if (::testing::Test::HasFailure()) {
+    std::string shown;
+    for (char c : captured) shown += c == '\x1b' ? std::string("\\e") : std::string(1, c);
+    std::fputs(shown.c_str(), stdout);
+  }
+}
+
+std::string CapturedOutput::text() {
+  std::fflush(stdout);
+  std::string out;
+  const int fd = fileno(file_);
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+    at += n;
+  }
+  return out;
+}
+
+}  // namespace velloran::testing

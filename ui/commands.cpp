@@ -1,0 +1,120 @@
+// The commands typed after ":" and the list files they keep.
+#include "ui/commands.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "net/download.h"
+#include "net/response.h"
+#include "net/url.h"
+#include "platform/terminal.h"
+#include "ui/list_file.h"
+#include "ui/navigation.h"
+#include "ui/render.h"
+#include "ui/ui_state.h"
+
+namespace velloran {
+namespace {
+
+constexpr const char* kBookmarkFile = "bookmark.txt";
+constexpr const char* kTagFile = "tag.txt";
+constexpr const char* kOutFile = "out.txt";
+constexpr std::string_view kDownloadDirectory = "Downloads";
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool fileExists(const char* name) {
+  std::error_code error;
+  return std::filesystem::exists(name, error);
+}
+
+void showListFile(const char* name) {
+  if (!fileExists(name)) return;
+  openFile(name);
+  titlePending = true;
+}
+
+// "key value...": the key ends at the first space; the value keeps the rest.
+void appendSplitRecord(const char* fileName, std::string_view rest) {
+  const size_t space = rest.find(' ');
+  if (space == std::string_view::npos)
+    appendListLine(fileName, rest, {});
+  else
+    appendListLine(fileName, rest.substr(0, space), rest.substr(space + 1));
+}
+
+void print(std::string_view subcommand) {
+  if (subcommand == "clean" || subcommand == "clear") {
+    if (std::FILE* file = std::fopen(kOutFile, "w")) std::fclose(file);
+    return;
+  }
+  const std::string text = printText(subcommand);
+  if (!text.empty()) appendToFile(kOutFile, text);
+}
+
+void download(std::string_view url) {
+  std::string name;
+  fileNameFromUrl(url, name);
+  if (name.empty()) {
+    showStatusMessage("Could not download file: the URL names no file");
+    return;
+  }
+  DownloadResult result;
+  bool saved = false;
+  try {
+    saved = downloadFile(url, kDownloadDirectory, result) && !result.path.empty();
+  } catch (const std::filesystem::filesystem_error&) {
+    // The directory could not be made, or the finished file not moved.
+    saved = false;
+    result = {};
+  }
+  if (saved)
+    showStatusMessage("Saved " + result.path);
+  else
+    showStatusMessage(result.message.empty() ? "Could not download file." : result.message);
+}
+
+// A negative number is taken as its 32-bit unsigned form.
+void changeCodePage(std::string_view number) {
+  int32_t codePage = 0;
+  if (parseDecimal(number, codePage)) setConsoleOutputCodePage(static_cast<uint32_t>(codePage));
+}
+
+}  // namespace
+
+void appendListLine(const char* fileName, std::string_view key, std::string_view value) {
+  std::string record;
+  appendListRecord(key, value, record);
+  appendToFile(fileName, record);
+}
+
+void runCommand(std::string_view command) {
+  if (command == "q") {
+    quitRequested = true;
+  } else if (startsWith(command, "chcp ")) {
+    changeCodePage(command.substr(5));
+  } else if (startsWith(command, "print ")) {
+    print(command.substr(6));
+  } else if (startsWith(command, "dl ")) {
+    download(command.substr(3));
+  } else if (command == "tag") {
+    showListFile(kTagFile);
+  } else if (startsWith(command, "tag ")) {
+    appendSplitRecord(kTagFile, command.substr(4));
+  } else if (startsWith(command, "tag")) {
+    // "tags" and the like: nothing
+  } else if (command == "bookmark") {
+    showListFile(kBookmarkFile);
+  } else if (startsWith(command, "bookmark ")) {
+    appendSplitRecord(kBookmarkFile, command.substr(9));
+  } else if (command == "wrap") {
+    wrapPlainText = !wrapPlainText;
+    redrawPending = true;
+  } else if (command == "history") {
+    openHistoryPage();
+  }
+}
+
+}  // namespace velloran

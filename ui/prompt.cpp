@@ -1,0 +1,134 @@
+// The one-line editor on the top row: "/" searches, ":" runs a command,
+// anything else is a URL or a file to open.
+#include "ui/prompt.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "document/layouts.h"
+#include "net/response.h"
+#include "net/url.h"
+#include "platform/terminal.h"
+#include "ui/commands.h"
+#include "ui/find.h"
+#include "ui/navigation.h"
+#include "ui/render.h"
+#include "ui/terminal_text.h"
+#include "ui/ui_state.h"
+
+namespace velloran {
+namespace {
+
+// Typed keys are taken while the text, the leading "/" or ":" included, is
+// shorter than this.
+constexpr uint64_t kTypingLimit = 80;
+
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+
+constexpr std::string_view kEraseLine = "\x1b[2K";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+
+void flushOutput() {
+  writeOutput(outputBuffer);
+  outputBuffer.clear();
+}
+
+void closePrompt() {
+  writeOutput(kHideCursor);
+  promptText.clear();
+  promptActive = false;
+  redrawPending = true;
+}
+
+void removeLastCharacter() {
+  uint64_t length = promptText.length;
+  while (length > 0 && (static_cast<unsigned char>(promptText.buffer[length - 1]) & 0xC0) == 0x80)
+    --length;
+  if (length > 0) --length;
+  promptText.length = length;
+  promptText.buffer[length] = '\0';
+}
+
+// A path is opened when something exists there. A path the file system
+// cannot examine goes to openFile as well, whose page then says so.
+bool namesFileSystemEntry(const std::string& text) {
+  std::error_code error;
+  const bool exists = std::filesystem::exists(std::filesystem::path(text), error);
+  return exists || error;
+}
+
+void submit() {
+  const std::string text(promptText.view());
+  if (text.empty()) return;
+  if (text[0] == '/') {
+    findNext(std::string_view(text).substr(1), false);
+  } else if (text[0] == ':') {
+    runCommand(std::string_view(text).substr(1));
+  } else if (hasKnownScheme(text)) {
+    openUrl(text);
+    titlePending = true;
+  } else if (namesFileSystemEntry(text)) {
+    openFile(text);
+    titlePending = true;
+  }
+}
+
+void doPendingWork() {
+  if (relayoutPending) relayout();
+  if (redrawPending) render();
+  if (titlePending) {
+    titlePending = false;
+    updateTitle();
+  }
+}
+
+}  // namespace
+
+void openPrompt() {
+  moveCursor(0);
+  outputBuffer += kEraseLine;
+  appendVisibleText(promptText.view(), outputBuffer);
+  outputBuffer += kShowCursor;
+  flushOutput();
+  promptActive = true;
+}
+
+void handlePromptInput(int key) {
+  if (key == kBackspace) {
+    if (promptText.length > 0) {
+      removeLastCharacter();
+      outputBuffer += kEraseLine;
+      moveCursor(0);
+      appendVisibleText(promptText.view(), outputBuffer);
+      flushOutput();
+    }
+  } else if (key == kEnter) {
+    // The prompt closes even when the action fails, so keys do not keep
+    // going to a line that is no longer drawn.
+    try {
+      submit();
+    } catch (...) {
+      closePrompt();
+      throw;
+    }
+    closePrompt();
+  } else if (key == kEscape) {
+    closePrompt();
+  } else if (key == kFunctionKeyPrefix || key == kExtendedKeyPrefix) {
+    readKey();  // the key's second value: function keys do nothing here
+  } else if (key > 0 && key <= 0xFF && promptText.length < kTypingLimit) {
+    promptText.append(static_cast<char>(key));
+    std::string echo;
+    appendVisibleTypedByte(static_cast<char>(key), echo);
+    writeOutput(echo);
+  }
+  doPendingWork();
+}
+
+void handlePromptKey() { handlePromptInput(readKey()); }
+
+}  // namespace velloran

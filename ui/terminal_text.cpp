@@ -1,0 +1,25 @@
+#include "ui/terminal_text.h"
+
+#include "core/utf8.h"
+
+namespace velloran {
+
+void appendVisibleText(std::string_view bytes, std::string& out, size_t maxCodePoints) {
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  for (size_t written = 0; p < end && written < maxCodePoints; ++written) {
+    char32_t c;
+    p = utf8Decode(p, end, &c);
+    appendVisibleCodePoint(c, out);
+  }
+}
+
+void appendVisibleTypedByte(char byte, std::string& out) {
+  const auto b = static_cast<unsigned char>(byte);
+  if (b < 0x20 || b == 0x7F)
+    out += kReplacementCharacter;
+  else
+    out += byte;
+}
+
+}  // namespace velloran
