@@ -133,9 +133,10 @@ def gopher_endless(conn):
 GOPHER_MENU = ("i" + ESCAPES + "\t\terror.host\t1\r\n"
                "0Fi" + ESCAPES + "le\t/0/file" + ESCAPES + "\t127.0.0.1\t70\r\n.\r\n")
 
+# By selector: a URL gopher://host/0/endless asks for "/endless".
 GOPHER_SELECTORS = {
-    "/0/endless": gopher_endless,
-    "/1/escapes": lambda conn: conn.sendall(GOPHER_MENU.encode("utf-8")),
+    "/endless": gopher_endless,
+    "/escapes": lambda conn: conn.sendall(GOPHER_MENU.encode("utf-8")),
 }
 
 
