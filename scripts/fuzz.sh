@@ -9,60 +9,66 @@
 # and features (ft) from libFuzzer's final lines; a crash leaves its input in
 # build-fuzz/findings. Runs one target at a time, single process.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
-mode=${1:-smoke}
-seconds=${2:-60}
-build=build-fuzz
 
-if [[ ! -f $build/build.ninja ]]; then
-  CC=clang CXX=clang++ cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELLORAN_FUZZ=ON >/dev/null
-fi
-if ! build_log=$(cmake --build $build -j "${JOBS:-2}" 2>&1); then
-  echo "$build_log" | tail -40
-  exit 1
-fi
+# One function, read whole before it runs: the file may change during a run.
+main() {
+  cd "$(dirname "$0")/.."
+  root=$PWD
+  local mode=${1:-smoke}
+  seconds=${2:-60}
+  build=build-fuzz
 
-targets=()
-case $mode in
-  run) targets=("${@:3}") ;;
-  merge) targets=("${@:2}") ;;
-esac
-if [[ ${#targets[@]} -eq 0 ]]; then
-  for source in tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
-fi
-
-mkdir -p $build/logs $build/findings
-status=0
-for name in "${targets[@]}"; do
-  corpus=$root/tests/fuzz/corpus/$name
-  scratch=$root/$build/corpus/$name
-  binary=$root/$build/$name
-  mkdir -p "$corpus" "$scratch"
-  work=$(mktemp -d)
-  log=$work/log
-  (
-    cd "$work"  # targets that write files (print screen, bookmarks) write here
-    case $mode in
-      smoke) "$binary" -runs=0 "$corpus" ;;
-      run)
-        "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
-          -artifact_prefix="$root/$build/findings/$name-" "$scratch" "$corpus"
-        ;;
-      merge) "$binary" -merge=1 "$corpus" "$scratch" ;;
-    esac
-  ) >"$log" 2>&1 && result=ok || { result=FAILED; status=1; }
-  if [[ $mode == run ]]; then
-    cp "$log" "$build/logs/$name-$(date +%Y%m%d-%H%M%S).log"
-    executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || true)
-    coverage=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
-    echo "fuzz $name: $result ${seconds}s executions ${executions:-?} ${coverage}"
-  else
-    summary=$(grep -E 'Done [0-9]+ runs|MERGE-OUTER: [0-9]+ new files' "$log" | tail -1 || true)
-    echo "fuzz $name: $result ${summary}"
+  if [[ ! -f $build/build.ninja ]]; then
+    CC=clang CXX=clang++ cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVELLORAN_FUZZ=ON >/dev/null
   fi
-  [[ $result == ok ]] || tail -40 "$log"
-  rm -rf "$work"
-done
-exit $status
+  if ! build_log=$(cmake --build $build -j "${JOBS:-2}" 2>&1); then
+    echo "$build_log" | tail -40
+    exit 1
+  fi
+
+  targets=()
+  case $mode in
+    run) targets=("${@:3}") ;;
+    merge) targets=("${@:2}") ;;
+  esac
+  if [[ ${#targets[@]} -eq 0 ]]; then
+    for source in tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+  fi
+
+  mkdir -p $build/logs $build/findings
+  status=0
+  for name in "${targets[@]}"; do
+    corpus=$root/tests/fuzz/corpus/$name
+    scratch=$root/$build/corpus/$name
+    binary=$root/$build/$name
+    mkdir -p "$corpus" "$scratch"
+    work=$(mktemp -d)
+    log=$work/log
+    (
+      cd "$work"  # targets that write files (print screen, bookmarks) write here
+      case $mode in
+        smoke) "$binary" -runs=0 "$corpus" ;;
+        run)
+          "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+            -artifact_prefix="$root/$build/findings/$name-" "$scratch" "$corpus"
+          ;;
+        merge) "$binary" -merge=1 "$corpus" "$scratch" ;;
+      esac
+    ) >"$log" 2>&1 && result=ok || { result=FAILED; status=1; }
+    if [[ $mode == run ]]; then
+      cp "$log" "$build/logs/$name-$(date +%Y%m%d-%H%M%S).log"
+      executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || true)
+      coverage=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+      echo "fuzz $name: $result ${seconds}s executions ${executions:-?} ${coverage}"
+    else
+      summary=$(grep -E 'Done [0-9]+ runs|MERGE-OUTER: [0-9]+ new files' "$log" | tail -1 || true)
+      echo "fuzz $name: $result ${summary}"
+    fi
+    [[ $result == ok ]] || tail -40 "$log"
+    rm -rf "$work"
+  done
+  return $status
+}
+
+main "$@"
