@@ -12,6 +12,7 @@
 #include "net/response.h"
 #include "tests/fuzz/terminal_output.h"
 #include "ui/commands.h"
+#include "ui/dump.h"
 #include "ui/render.h"
 #include "ui/ui_state.h"
 
@@ -64,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (doc.headings.items[i].start > doc.headings.items[i].end ||
         doc.headings.items[i].end > doc.text.count)
       std::abort();
+
+  // Dump mode prints the same document to whatever standard output is.
+  if (!fuzz::onlyOwnControls(formatDump(doc), fuzz::OwnSequences::None)) std::abort();
 
   if (doc.links.count > 0) selectedLink = data[1] % doc.links.count;
   render();

@@ -51,14 +51,17 @@ inline bool ownSequenceAt(std::string_view out, size_t& i) {
 }
 
 // True when the output holds no control but the program's own: no C0 byte
-// other than CR, LF and the ESC of an own sequence, no DEL, and no C1
-// control (U+0080..U+009F written as UTF-8).
-inline bool onlyOwnControls(std::string_view out) {
+// other than CR, LF and the ESC of an own sequence (none at all with
+// OwnSequences::None), no DEL, and no C1 control (U+0080..U+009F written
+// as UTF-8).
+enum class OwnSequences { Allowed, None };
+inline bool onlyOwnControls(std::string_view out,
+                            OwnSequences ownSequences = OwnSequences::Allowed) {
   size_t i = 0;
   while (i < out.size()) {
     const auto b = static_cast<unsigned char>(out[i]);
     if (b == 0x1B) {
-      if (!ownSequenceAt(out, i)) return false;
+      if (ownSequences == OwnSequences::None || !ownSequenceAt(out, i)) return false;
       continue;
     }
     if ((b < 0x20 && b != '\r' && b != '\n') || b == 0x7F) return false;
