@@ -70,6 +70,9 @@ TEST_F(HostileDownloadTest, TargetNamesStayInsideDownloads) {
       {http.url("http", "/%2Fetc%2Fshadow"), "Downloads/%2Fetc%2Fshadow"},
       {http.url("http", "/a\\..\\..\\w"), "Downloads/w"},
       {http.url("http", "/%20..%20"), "Downloads/ .. "},
+      // Longer than a file name may be: the move to it fails, and the
+      // temporary file goes.
+      {http.url("http", "/" + std::string(300, 'n')), ""},
       {gemini.url("/../../g"), "Downloads/g"},
       {gemini.url("/..%2Fh"), "Downloads/..%2Fh"},
   };
