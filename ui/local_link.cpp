@@ -1,6 +1,7 @@
 #include "ui/local_link.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace velloran {
 namespace {
@@ -54,7 +55,11 @@ bool localLinkPath(std::string_view pagePath, std::string_view link, std::string
   if (file.empty()) return false;
   const std::filesystem::path target(percentDecode(file));
   const std::filesystem::path directory = std::filesystem::path(pagePath).parent_path();
-  path = (directory / target).lexically_normal().string();
+  std::string joined = (directory / target).lexically_normal().string();
+  // A NUL written into the link as it is would cut the name at the system
+  // call too: "secret\0.txt" passes the extension test and opens "secret".
+  if (joined.find('\0') != std::string::npos) return false;
+  path = std::move(joined);
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/gemini_client.h"
+#include "net/gopher_client.h"
 #include "net/url.h"
 #include "ui/local_link.h"
 
@@ -28,6 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (name == "." || name == ".." || name.find('/') != std::string::npos ||
       name.find('\\') != std::string::npos)
     std::abort();
+  // The Gemini authority: a host and a port from 1 to 65535, or nothing.
+  GeminiAuthority authority;
+  if (geminiAuthority(input, authority)) {
+    if (authority.host.empty() || authority.port.empty() || authority.port.size() > 5 ||
+        authority.host.find('/') != std::string::npos)
+      std::abort();
+    const long port = std::strtol(authority.port.c_str(), nullptr, 10);
+    if (port < 1 || port > 65535) std::abort();
+  }
+  gopherContentType(path, input);
+
   // A link on a local page, taken as a path: never a NUL inside, which
   // would cut the name the system call sees.
   std::string local;
