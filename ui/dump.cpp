@@ -6,6 +6,7 @@
 #include <exception>
 #include <string_view>
 
+#include "core/utf8.h"
 #include "document/layouts.h"
 #include "net/fetch.h"
 #include "net/response.h"
@@ -24,24 +25,6 @@ constexpr int kExitUsage = 2;
 constexpr int kDefaultWidth = 79;
 constexpr int kDumpHeight = 24;
 constexpr char32_t kReplacement = 0xFFFD;
-
-void appendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // Control characters would act on a terminal the output is shown on, and
 // surrogates have no UTF-8 form; both print as U+FFFD.
@@ -158,7 +141,7 @@ std::string formatDump(const FlatDocument& doc) {
     if (c == U'\n')
       out.push_back('\n');
     else if (c <= 0x10FFFF)
-      appendUtf8(printable(c), out);
+      utf8Append(printable(c), out);
   }
   if (doc.text.count > 0 && doc.text.items[doc.text.count - 1] != U'\n') out.push_back('\n');
   if (doc.links.count == 0) return out;
