@@ -62,6 +62,13 @@ bool geminiAuthority(std::string_view url, GeminiAuthority& authority);
 
 GeminiResult geminiTransfer(std::string_view url, GeminiTransfer& transfer);
 
+// The transfer's receive step for one chunk read from the server: the
+// header line is collected (over several chunks if need be), handed to the
+// header callback, and what follows it goes to the write callback. Apart
+// from the read loop so that it can be fed without a server.
+enum class GeminiReceive { Accepted, Refused, Cancelled, BadHeader };
+GeminiReceive geminiReceive(GeminiTransfer& transfer, const char* bytes, size_t n);
+
 // The libcurl result code that stands for a transport result on error pages.
 int32_t geminiTransferCode(GeminiResult result);
 

@@ -33,7 +33,7 @@ struct SslDeleter {
 };
 
 enum class Wait { Ready, TimedOut, Cancelled, Failed };
-enum class Receive { Accepted, Refused, Cancelled, BadHeader };
+using Receive = GeminiReceive;
 
 int reportProgress(const GeminiTransfer& t) {
   const GeminiCallbacks& c = *t.callbacks;
@@ -272,6 +272,10 @@ GeminiResult geminiTransfer(std::string_view url, GeminiTransfer& t) {
   // libcurl and the next transfer read OpenSSL's error queue: leave it empty.
   ERR_clear_error();
   return result;
+}
+
+GeminiReceive geminiReceive(GeminiTransfer& transfer, const char* bytes, size_t n) {
+  return receive(transfer, bytes, n);
 }
 
 }  // namespace velloran

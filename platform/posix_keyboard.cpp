@@ -103,13 +103,22 @@ int nextKey(WakeOnResize wake) {
   return dequeue();
 }
 
+KeySourceRead sourceRead = nullptr;
+KeySourceWaiting sourceWaiting = nullptr;
+
 }  // namespace
 
-int readKey() { return nextKey(WakeOnResize::No); }
+void setKeySource(KeySourceRead read, KeySourceWaiting waiting) {
+  sourceRead = read;
+  sourceWaiting = waiting;
+}
 
-int readKeyOrResize() { return nextKey(WakeOnResize::Yes); }
+int readKey() { return sourceRead ? sourceRead() : nextKey(WakeOnResize::No); }
+
+int readKeyOrResize() { return sourceRead ? sourceRead() : nextKey(WakeOnResize::Yes); }
 
 bool keyWaiting() {
+  if (sourceWaiting) return sourceWaiting();
   pollfd input{STDIN_FILENO, POLLIN, 0};
   while (queue.count == 0 && poll(&input, 1, 0) > 0) {
     if (!readAvailableBytes()) break;  // no terminal: nothing is waiting

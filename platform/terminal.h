@@ -49,6 +49,13 @@ int readKeyOrResize();
 // are waiting, so a swallowed escape sequence does not count as a key.
 bool keyWaiting();
 
+// A stand-in keyboard for tests and fuzzers, which have no terminal to
+// type on. While set, readKey and readKeyOrResize return `read()` (never a
+// resize) and keyWaiting returns `waiting()`. Null for both: the terminal.
+using KeySourceRead = int (*)();
+using KeySourceWaiting = bool (*)();
+void setKeySource(KeySourceRead read, KeySourceWaiting waiting);
+
 // --- Output --------------------------------------------------------------
 
 // The terminal's columns and rows; false (and 80x25) when standard output

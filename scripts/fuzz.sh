@@ -1,38 +1,74 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets and runs each one.
-#   scripts/fuzz.sh smoke          each target once over its corpus (make test)
-#   scripts/fuzz.sh run SECONDS    each target for SECONDS, growing a scratch corpus
+# Builds the libFuzzer targets and runs them.
+#   scripts/fuzz.sh smoke                     each target once over its corpus (make test)
+#   scripts/fuzz.sh run SECONDS [TARGET...]   each target (default: all) for SECONDS,
+#                                             growing a scratch corpus in build-fuzz/corpus
+#   scripts/fuzz.sh merge [TARGET...]         adds the scratch inputs that reach new
+#                                             coverage to the repository corpus
+# A run keeps its log in build-fuzz/logs and prints executions, coverage (cov)
+# and features (ft) from libFuzzer's final lines; a crash leaves its input in
+# build-fuzz/findings. Runs one target at a time, single process.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-mode=${1:-smoke}
-seconds=${2:-60}
-build=build-fuzz
 
-if [[ ! -f $build/build.ninja ]]; then
-  CC=clang CXX=clang++ cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELLORAN_FUZZ=ON >/dev/null
-fi
-cmake --build $build -j "${JOBS:-2}"
+# One function, read whole before it runs: the file may change during a run.
+main() {
+  cd "$(dirname "$0")/.."
+  root=$PWD
+  local mode=${1:-smoke}
+  seconds=${2:-60}
+  build=build-fuzz
 
-status=0
-for source in tests/fuzz/*_fuzz.cpp; do
-  name=$(basename "$source" .cpp)
-  corpus=tests/fuzz/corpus/$name
-  mkdir -p "$corpus"
-  work=$(mktemp -d)
-  (
-    cd "$work"  # targets that write files (print screen) write here
-    if [[ $mode == smoke ]]; then
-      "$OLDPWD/$build/$name" -runs=0 "$OLDPWD/$corpus" >log 2>&1
+  if [[ ! -f $build/build.ninja ]]; then
+    CC=clang CXX=clang++ cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVELLORAN_FUZZ=ON >/dev/null
+  fi
+  if ! build_log=$(cmake --build $build -j "${JOBS:-2}" 2>&1); then
+    echo "$build_log" | tail -40
+    exit 1
+  fi
+
+  targets=()
+  case $mode in
+    run) targets=("${@:3}") ;;
+    merge) targets=("${@:2}") ;;
+  esac
+  if [[ ${#targets[@]} -eq 0 ]]; then
+    for source in tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+  fi
+
+  mkdir -p $build/logs $build/findings
+  status=0
+  for name in "${targets[@]}"; do
+    corpus=$root/tests/fuzz/corpus/$name
+    scratch=$root/$build/corpus/$name
+    binary=$root/$build/$name
+    mkdir -p "$corpus" "$scratch"
+    work=$(mktemp -d)
+    log=$work/log
+    (
+      cd "$work"  # targets that write files (print screen, bookmarks) write here
+      case $mode in
+        smoke) "$binary" -runs=0 "$corpus" ;;
+        run)
+          "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+            -artifact_prefix="$root/$build/findings/$name-" "$scratch" "$corpus"
+          ;;
+        merge) "$binary" -merge=1 "$corpus" "$scratch" ;;
+      esac
+    ) >"$log" 2>&1 && result=ok || { result=FAILED; status=1; }
+    if [[ $mode == run ]]; then
+      cp "$log" "$build/logs/$name-$(date +%Y%m%d-%H%M%S).log"
+      executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || true)
+      coverage=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+      echo "fuzz $name: $result ${seconds}s executions ${executions:-?} ${coverage}"
     else
-      mkdir -p "$OLDPWD/$build/corpus/$name"
-      "$OLDPWD/$build/$name" -max_total_time="$seconds" -print_final_stats=1 \
-        "$OLDPWD/$build/corpus/$name" "$OLDPWD/$corpus" >log 2>&1
+      summary=$(grep -E 'Done [0-9]+ runs|MERGE-OUTER: [0-9]+ new files' "$log" | tail -1 || true)
+      echo "fuzz $name: $result ${summary}"
     fi
-  ) && result=ok || { result=FAILED; status=1; }
-  summary=$(grep -E 'stat::number_of_executed_units|Done [0-9]+ runs|INFO: Loaded' "$work/log" | tail -1 || true)
-  echo "fuzz $name: $result ${summary}"
-  [[ $result == ok ]] || tail -40 "$work/log"
-  rm -rf "$work"
-done
-exit $status
+    [[ $result == ok ]] || tail -40 "$log"
+    rm -rf "$work"
+  done
+  return $status
+}
+
+main "$@"

@@ -34,6 +34,19 @@ char32_t printable(char32_t c) {
   return c;
 }
 
+// A link's address comes from the page as bytes: decoded leniently like
+// the text and printed through the same filter, so that an escape sequence
+// in it cannot act on the terminal.
+void appendPrintableBytes(std::string_view bytes, std::string& out) {
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    char32_t c = 0;
+    p = utf8Decode(p, end, &c);
+    if (c <= 0x10FFFF) appendUtf8(printable(c), out);
+  }
+}
+
 void printUsage(const char* problem, std::string_view detail) {
   std::fprintf(stderr, "velloran: %s%.*s\nusage: velloran --dump [--width N] TARGET\n", problem,
                static_cast<int>(detail.size()), detail.data());
@@ -150,7 +163,7 @@ std::string formatDump(const FlatDocument& doc) {
     out += '[';
     out += std::to_string(i + 1);
     out += "] ";
-    out += doc.links.items[i].url;
+    appendPrintableBytes(doc.links.items[i].url, out);
     out += '\n';
   }
   return out;

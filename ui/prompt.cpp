@@ -50,6 +50,13 @@ void removeLastCharacter() {
   promptText.buffer[length] = '\0';
 }
 
+void redrawLine() {
+  outputBuffer += kEraseLine;
+  moveCursor(0);
+  appendVisibleText(promptText.view(), outputBuffer);
+  flushOutput();
+}
+
 // A path is opened when something exists there. A path the file system
 // cannot examine goes to openFile as well, whose page then says so.
 bool namesFileSystemEntry(const std::string& text) {
@@ -98,10 +105,7 @@ void handlePromptInput(int key) {
   if (key == kKeyBackspace) {
     if (promptText.length > 0) {
       removeLastCharacter();
-      outputBuffer += kEraseLine;
-      moveCursor(0);
-      appendVisibleText(promptText.view(), outputBuffer);
-      flushOutput();
+      redrawLine();
     }
   } else if (key == kKeyEnter) {
     // The prompt closes even when the action fails, so keys do not keep
@@ -119,9 +123,17 @@ void handlePromptInput(int key) {
     readKey();  // the key's second value: function keys do nothing here
   } else if (key > 0 && key <= 0xFF && promptText.length < kTypingLimit) {
     promptText.append(static_cast<char>(key));
-    std::string echo;
-    appendVisibleTypedByte(static_cast<char>(key), echo);
-    writeOutput(echo);
+    if (key < 0x80) {
+      std::string echo;
+      appendVisibleTypedByte(static_cast<char>(key), echo);
+      writeOutput(echo);
+    } else {
+      // Part of a UTF-8 character, which may be a C1 control (U+0080 to
+      // U+009F) that the terminal would obey: echoed byte by byte it would
+      // reach the terminal whole, so the line is drawn again from the text,
+      // where controls show as U+FFFD.
+      redrawLine();
+    }
   }
   doPendingWork();
 }

@@ -1,5 +1,6 @@
-// Every layout at a random width, then a frame and a "print screen" of the
-// result: no input may crash, read out of bounds or leave a bad document.
+// Every layout at a random width, then a frame, the title and a "print
+// screen" of the result: no input may crash, read out of bounds, leave a
+// bad document or put a control of its own on the terminal.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,15 +10,21 @@
 #include "document/flat_document.h"
 #include "document/layouts.h"
 #include "net/response.h"
+#include "tests/fuzz/terminal_output.h"
 #include "ui/commands.h"
+#include "ui/dump.h"
 #include "ui/render.h"
 #include "ui/ui_state.h"
 
 using namespace velloran;
 
+namespace {
+// Frames go to standard output: into memory, to be checked.
+fuzz::CapturedOutput* output = nullptr;
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Frames go to standard output; keep them out of the fuzzer's log.
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  output = new fuzz::CapturedOutput;
   return 0;
 }
 
@@ -25,17 +32,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   static constexpr std::string_view kTypes[] = {"text/plain", "text/gemini", "text/gopher",
                                                 "text/markdown", "text/html"};
+  // Header: width; view row and height; type (bits 0-2), repeat exponent
+  // (bits 3-6: the content is laid out 2^e times over, so that short inputs
+  // reach the capacities) and the wrap flag (bit 7).
   const int width = data[0] % 200;
   const int height = 1 + data[1] % 60;
-  const std::string_view type = kTypes[data[2] % 5];
+  const std::string_view type = kTypes[(data[2] & 0x07) % 5];
+  const int repeats = 1 << ((data[2] >> 3) & 0x0F);
   wrapPlainText = (data[2] & 0x80) != 0;
   const std::string_view content(reinterpret_cast<const char*>(data + 3), size - 3);
 
   clearResponse();
   response.url = response.strings.store("gemini://fuzz.example/page#anchor");
   response.contentType = response.data.store(type);
-  if (content.size() + 1 > response.data.capacity - response.data.length) return 0;
-  response.appendBody(content);
+  for (int i = 0; i < repeats; ++i) {
+    if (content.size() + 1 > response.data.capacity - response.data.length) break;
+    response.appendBody(content);
+  }
 
   viewport = {0, static_cast<int>(data[1]) - 30, width, height};
   screenArea = {0, 0, width + 1, height + 1};
@@ -53,8 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc.headings.items[i].end > doc.text.count)
       std::abort();
 
+  // Dump mode prints the same document to whatever standard output is.
+  if (!fuzz::onlyOwnControls(formatDump(doc), fuzz::OwnSequences::None)) std::abort();
+
   if (doc.links.count > 0) selectedLink = data[1] % doc.links.count;
   render();
+  updateTitle();
+  // Whatever the page holds, the terminal gets only the program's own
+  // control sequences.
+  if (!fuzz::onlyOwnControls(output->take())) std::abort();
   runCommand("print screen");
+  std::remove("out.txt");  // it would grow by every run
   return 0;
 }

@@ -1,0 +1,79 @@
+// The list files and out.txt when they cannot be written: read-only, a
+// directory in their place, or a link into nowhere. The commands that
+// write them fail silently; the browser goes on with the page on screen.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/ui_pages.h"
+#include "tests/e2e/ui_session.h"
+
+namespace velloran::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Blocker { ReadOnly, Directory, DanglingLink };
+
+// Puts `blocker` where the file `name` would be.
+void block(const fs::path& directory, const std::string& name, Blocker blocker) {
+  const fs::path path = directory / name;
+  switch (blocker) {
+    case Blocker::ReadOnly:
+      std::ofstream(path) << "\nkept";
+      fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      break;
+    case Blocker::Directory:
+      fs::create_directory(path);
+      break;
+    case Blocker::DanglingLink:
+      fs::create_symlink(directory / "no-such-directory" / name, path);
+      break;
+  }
+}
+
+TEST(HostileFiles, UnwritableListFilesLeaveTheBrowserRunning) {
+  // Running as root, a read-only file is written all the same: only the
+  // directory and the dangling link make the writes fail then.
+  const bool root = geteuid() == 0;
+  for (Blocker blocker : {Blocker::ReadOnly, Blocker::Directory, Blocker::DanglingLink}) {
+    SCOPED_TRACE(static_cast<int>(blocker));
+    Browser browser(twoPages(), {"page.gmi"});
+    ASSERT_TRUE(browser.waitForRow(0, "# Top"));
+    for (const char* name : {"bookmark.txt", "tag.txt", "out.txt"})
+      block(browser.directory(), name, blocker);
+
+    // Every command that writes one of the three files.
+    for (const char* command : {"d\r", "t\r", ":bookmark a b\r", ":tag news x\r", ":print url\r",
+                                ":print page\r", ":print clear\r", ":print clean\r"}) {
+      browser.press(command);
+      EXPECT_EQ(browser.row(0), "# Top") << command;
+      EXPECT_EQ(browser.row(24), "") << command;  // no error row
+    }
+    // Opening the lists: a directory or a dangling link is no page to show.
+    browser.press(":tag\r");
+    browser.press(":bookmark\r");
+    EXPECT_TRUE(browser.pty().altScreen());
+    EXPECT_EQ(browser.row(24), "");
+
+    if (blocker == Blocker::ReadOnly && !root) {
+      EXPECT_EQ(browser.file("bookmark.txt"), "\nkept");
+      EXPECT_EQ(browser.file("out.txt"), "\nkept");
+    }
+    if (blocker == Blocker::Directory) {
+      for (const char* name : {"bookmark.txt", "tag.txt", "out.txt"})
+        EXPECT_TRUE(fs::is_empty(fs::path(browser.directory()) / name)) << name;
+    }
+    browser.send(keys::kCtrlC);
+    const auto status = browser.pty().waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exited && status->code == 0);
+  }
+}
+
+}  // namespace
+}  // namespace velloran::e2e

@@ -1,0 +1,131 @@
+// Downloads whose URLs try to write outside "Downloads", and downloads
+// that break off over a file of the same name: whatever the server or the
+// link says, files land inside "Downloads", and a file there is replaced
+// only by a complete download.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "net/download.h"
+#include "tests/hostile/hostile_servers.h"
+#include "tests/net/net_fixture.h"
+
+namespace velloran {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below `directory`, relative to it, but the certificates.
+std::vector<std::string> filesBelow(const fs::path& directory) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    const std::string name = fs::relative(entry.path(), directory).string();
+    if (!entry.is_directory() && !name.starts_with("certs")) files.push_back(name);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class HostileDownloadTest : public test::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    REQUIRE_URL_HELPERS();
+    transferLimits.connectSeconds = 2;
+    transferLimits.idleSeconds = 2;
+    fs::create_directory("certs");
+    // The progress line goes to the terminal; keep it out of the test log.
+    testing::internal::CaptureStdout();
+    capturing = true;
+  }
+  void TearDown() override {
+    if (capturing) testing::internal::GetCapturedStdout();
+    NetTest::TearDown();
+  }
+  bool capturing = false;
+};
+
+TEST_F(HostileDownloadTest, TargetNamesStayInsideDownloads) {
+  test::HostileServer http("http");
+  test::HostileGeminiServer gemini(scratch.path() / "certs");
+  struct Case {
+    std::string url;
+    std::string saved;  // the path of the saved file; empty: nothing is downloaded
+  };
+  const Case cases[] = {
+      {http.url("http", "/.."), ""},
+      {http.url("http", "/."), ""},
+      {http.url("http", "/dir/.."), ""},
+      {http.url("http", "/../x"), "Downloads/x"},
+      {http.url("http", "/a/../../../y"), "Downloads/y"},
+      {http.url("http", "/a%2Fb"), "Downloads/a%2Fb"},
+      {http.url("http", "/..%2F..%2Fz"), "Downloads/..%2F..%2Fz"},
+      {http.url("http", "/%2e%2e"), "Downloads/%2e%2e"},
+      {http.url("http", "//etc/passwd"), "Downloads/passwd"},
+      {http.url("http", "/%2Fetc%2Fshadow"), "Downloads/%2Fetc%2Fshadow"},
+      {http.url("http", "/a\\..\\..\\w"), "Downloads/w"},
+      {http.url("http", "/%20..%20"), "Downloads/ .. "},
+      {gemini.url("/../../g"), "Downloads/g"},
+      {gemini.url("/..%2Fh"), "Downloads/..%2Fh"},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    DownloadResult result;
+    EXPECT_EQ(downloadFile(c.url, "Downloads", result), !c.saved.empty()) << c.url;
+    EXPECT_EQ(result.path, c.saved) << c.url;
+    if (!c.saved.empty()) expected.push_back(c.saved);
+  }
+  expected.push_back("known_hosts.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filesBelow(scratch.path()), expected);
+}
+
+int cancelCalls = 0;
+bool cancelAfterTwoCalls() { return ++cancelCalls > 2; }
+
+TEST_F(HostileDownloadTest, OnlyACompleteDownloadReplacesAFile) {
+  test::HostileServer http("http");
+  test::HostileGeminiServer gemini(scratch.path() / "certs");
+  struct Case {
+    const char* why;
+    std::string url;
+    std::string name;
+    bool cancel = false;
+  };
+  const Case failures[] = {
+      {"body shorter than announced", http.url("http", "/partial.bin"), "partial.bin"},
+      {"size limit", http.url("http", "/endless-body"), "endless-body"},
+      {"no TLS close", gemini.url("/broken.bin"), "broken.bin"},
+      {"silent server", http.url("http", "/silent"), "silent"},
+      {"Esc", http.url("http", "/silent"), "silent", true},
+      {"Esc, Gemini", gemini.url("/silent"), "silent", true},
+  };
+  transferLimits.downloadBytes = 100'000;
+  fs::create_directory("Downloads");
+  for (const Case& c : failures) {
+    test::writeFile(fs::path("Downloads") / c.name, "old");
+    cancelCalls = 0;
+    cancelRequested = c.cancel ? cancelAfterTwoCalls : test::neverCancel;
+    DownloadResult result;
+    EXPECT_FALSE(downloadFile(c.url, "Downloads", result)) << c.why;
+    EXPECT_EQ(test::readFile(fs::path("Downloads") / c.name), "old") << c.why;
+    EXPECT_EQ(filesBelow("Downloads"), std::vector<std::string>{c.name}) << c.why;
+    fs::remove(fs::path("Downloads") / c.name);
+  }
+
+  // A complete one does.
+  cancelRequested = test::neverCancel;
+  for (const std::string& url : {http.url("http", "/whole.bin"), gemini.url("/whole.bin")}) {
+    test::writeFile("Downloads/whole.bin", "old");
+    DownloadResult result;
+    EXPECT_TRUE(downloadFile(url, "Downloads", result)) << url;
+    EXPECT_EQ(test::readFile("Downloads/whole.bin"), "/whole.bin") << url;
+    EXPECT_EQ(filesBelow("Downloads"), std::vector<std::string>{"whole.bin"}) << url;
+  }
+}
+
+}  // namespace
+}  // namespace velloran
