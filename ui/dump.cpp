@@ -36,14 +36,18 @@ char32_t printable(char32_t c) {
 
 // A link's address comes from the page as bytes: decoded leniently like
 // the text and printed through the same filter, so that an escape sequence
-// in it cannot act on the terminal.
+// in it cannot act on the terminal. A tab does nothing to a terminal and
+// belongs to some Gopher addresses (a fourth menu field), so it stays.
 void appendPrintableBytes(std::string_view bytes, std::string& out) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p < end) {
     char32_t c = 0;
     p = utf8Decode(p, end, &c);
-    if (c <= 0x10FFFF) appendUtf8(printable(c), out);
+    if (c == U'\t')
+      out.push_back('\t');
+    else if (c <= 0x10FFFF)
+      utf8Append(printable(c), out);
   }
 }
 
