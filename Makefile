@@ -3,7 +3,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS ?= 2
 
-.PHONY: all setup build build-asan run test test-unit test-asan test-fuzz fuzz bench clean
+.PHONY: all setup build build-asan run test test-unit test-asan test-fuzz test-valgrind fuzz bench clean
 
 all: build
 
@@ -35,8 +35,12 @@ test-asan: build-asan
 test-fuzz: setup
 	bash scripts/fuzz.sh smoke
 
+# A browsing session under valgrind's memcheck: no error, no definite leak.
+test-valgrind: build
+	bash scripts/valgrind_session.sh $(BUILD_DIR)/velloran
+
 # The plain suite runs last so that its summary closes the output.
-test: test-fuzz test-asan test-unit
+test: test-fuzz test-asan test-valgrind test-unit
 
 # Longer fuzzing runs: make fuzz FUZZ_SECONDS=600
 FUZZ_SECONDS ?= 60

@@ -22,7 +22,8 @@ main() {
     CC=clang CXX=clang++ cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELLORAN_FUZZ=ON >/dev/null
   fi
-  if ! build_log=$(cmake --build $build -j "${JOBS:-2}" 2>&1); then
+  # FUZZ_SKIP_BUILD=1: runs queued side by side share the binaries as built.
+  if [[ -z ${FUZZ_SKIP_BUILD:-} ]] && ! build_log=$(cmake --build $build -j "${JOBS:-2}" 2>&1); then
     echo "$build_log" | tail -40
     exit 1
   fi

@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   clang libclang-rt-14-dev
-  python3 openssl ca-certificates
+  python3 openssl ca-certificates valgrind
   molly-brown gophernicus nginx-light
 )
 

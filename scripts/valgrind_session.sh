@@ -118,7 +118,9 @@ try:
             wait_for(needle)
         pump(settle)
 
-    wait_for("")  # started
+    end = time.time() + STEP_SECONDS
+    while b"\x1b[?1049h" not in screen and time.time() < end:  # the alternate screen
+        pump(0.5)
     step("x", "Start page")
     step("/needle\r")
     step("f")
@@ -127,7 +129,8 @@ try:
     step("m")
     step("M")
     step("j" * 3 + "k" + " " + "K")
-    step("\t", "start.gmi")          # the first link: notes.md
+    step("\x1b[H", "Start page")     # Home
+    step("\t", "notes.md")           # the first link
     step("\r", "Notes")
     step("h", "Start page")          # back
     step("l", "Notes")               # forward
@@ -135,11 +138,11 @@ try:
     for count, needle in ((2, "Heading"), (3, "Plain text"), (4, "A menu")):
         step("\t" * count + "\r", needle)
         step("h", "Start page")
-    step("\t" * 5 + "\r", "Te")      # the web page
+    step("\t" * 5 + "\r", "cGF3bmVk")  # the web page
     step("h", "Start page")
-    step("\t" * 6 + "\r", "Hea")     # the Gemini page
+    step("\t" * 6 + "\r", "# Hea")   # the Gemini page
     step("h", "Start page")
-    step("\t" * 7 + "\r", "Fi")      # the Gopher menu
+    step("\t" * 7 + "\r", "[6nle")   # the Gopher menu
     step("h", "Start page")
     step(":history\r", "start.gmi")
     step("h", "Start page")

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "document/flat_document.h"
@@ -66,8 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc.headings.items[i].end > doc.text.count)
       std::abort();
 
-  // Dump mode prints the same document to whatever standard output is.
-  if (!fuzz::onlyOwnControls(formatDump(doc), fuzz::OwnSequences::None)) std::abort();
+  // Dump mode prints the same document to whatever standard output is; a
+  // tab in a link address may stay.
+  std::string dump = formatDump(doc);
+  std::erase(dump, '\t');
+  if (!fuzz::onlyOwnControls(dump, fuzz::OwnSequences::None)) std::abort();
 
   if (doc.links.count > 0) selectedLink = data[1] % doc.links.count;
   render();

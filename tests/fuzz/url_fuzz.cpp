@@ -1,5 +1,5 @@
-// The URL helpers on arbitrary text: no crash, no leak, and results that
-// keep their promises.
+// The URL helpers, and the local-link path of local pages, on arbitrary
+// text: no crash, no leak, and results that keep their promises.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "net/url.h"
+#include "ui/local_link.h"
 
 using namespace velloran;
 
@@ -27,5 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (name == "." || name == ".." || name.find('/') != std::string::npos ||
       name.find('\\') != std::string::npos)
     std::abort();
+  // A link on a local page, taken as a path: never a NUL inside, which
+  // would cut the name the system call sees.
+  std::string local;
+  if (localLinkPath(base, link, local) && local.find('\0') != std::string::npos) std::abort();
   return 0;
 }

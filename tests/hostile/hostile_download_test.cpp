@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/download.h"
+#include "platform/terminal.h"
 #include "tests/hostile/hostile_servers.h"
 #include "tests/net/net_fixture.h"
 
@@ -42,6 +43,7 @@ class HostileDownloadTest : public test::NetTest {
     capturing = true;
   }
   void TearDown() override {
+    setKeySource(nullptr, nullptr);
     if (capturing) testing::internal::GetCapturedStdout();
     NetTest::TearDown();
   }
@@ -68,6 +70,9 @@ TEST_F(HostileDownloadTest, TargetNamesStayInsideDownloads) {
       {http.url("http", "/%2Fetc%2Fshadow"), "Downloads/%2Fetc%2Fshadow"},
       {http.url("http", "/a\\..\\..\\w"), "Downloads/w"},
       {http.url("http", "/%20..%20"), "Downloads/ .. "},
+      // Longer than a file name may be: the move to it fails, and the
+      // temporary file goes.
+      {http.url("http", "/" + std::string(300, 'n')), ""},
       {gemini.url("/../../g"), "Downloads/g"},
       {gemini.url("/..%2Fh"), "Downloads/..%2Fh"},
   };
@@ -83,8 +88,11 @@ TEST_F(HostileDownloadTest, TargetNamesStayInsideDownloads) {
   EXPECT_EQ(filesBelow(scratch.path()), expected);
 }
 
-int cancelCalls = 0;
-bool cancelAfterTwoCalls() { return ++cancelCalls > 2; }
+// Esc on the real keyboard path: the key reader hands out Esc once the
+// transfer has asked for keys before.
+int waitingCalls = 0;
+bool escapeAfterTwoCalls() { return ++waitingCalls > 2; }
+int escapeKey() { return kKeyEscape; }
 
 TEST_F(HostileDownloadTest, OnlyACompleteDownloadReplacesAFile) {
   test::HostileServer http("http");
@@ -107,13 +115,15 @@ TEST_F(HostileDownloadTest, OnlyACompleteDownloadReplacesAFile) {
   fs::create_directory("Downloads");
   for (const Case& c : failures) {
     test::writeFile(fs::path("Downloads") / c.name, "old");
-    cancelCalls = 0;
-    cancelRequested = c.cancel ? cancelAfterTwoCalls : test::neverCancel;
+    waitingCalls = 0;
+    cancelRequested = c.cancel ? escapeKeyPressed : test::neverCancel;
+    if (c.cancel) setKeySource(escapeKey, escapeAfterTwoCalls);
     DownloadResult result;
     EXPECT_FALSE(downloadFile(c.url, "Downloads", result)) << c.why;
     EXPECT_EQ(test::readFile(fs::path("Downloads") / c.name), "old") << c.why;
     EXPECT_EQ(filesBelow("Downloads"), std::vector<std::string>{c.name}) << c.why;
     fs::remove(fs::path("Downloads") / c.name);
+    setKeySource(nullptr, nullptr);
   }
 
   // A complete one does.
