@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace velloran {
 
@@ -8,11 +9,13 @@ namespace velloran {
 // the code point of its own value, so Latin-1 text still shows.
 const unsigned char* utf8Decode(const unsigned char* p, const unsigned char* end, char32_t* out);
 inline const char* utf8Decode(const char* p, const char* end, char32_t* out) {
-  return reinterpret_cast<const char*>(utf8Decode(reinterpret_cast<const unsigned char*>(p),
-                                                  reinterpret_cast<const unsigned char*>(end), out));
+  return reinterpret_cast<const char*>(utf8Decode(
+      reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(end), out));
 }
 
 char32_t utf8Peek(const char* p, const char* end);
 uint64_t utf8Length(const char* p, uint64_t n);
+// UTF-8 of one code point; a value above U+10FFFF writes nothing.
+void utf8Append(char32_t c, std::string& out);
 
 }  // namespace velloran

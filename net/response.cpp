@@ -94,6 +94,8 @@ std::string readWholeFile(std::string_view path) {
   const std::filesystem::path fsPath(std::string{path});
   std::error_code ec;
   if (!std::filesystem::exists(fsPath, ec)) return {};
+  // A FIFO or device named like a document would block the browser forever.
+  if (!std::filesystem::is_regular_file(fsPath, ec)) return {};
   std::ifstream in(fsPath, std::ios::binary);
   if (!in) return {};
   // A directory opens on POSIX and only fails when read.

@@ -2,46 +2,20 @@
 
 #include <type_traits>
 
-#include "core/utf8.h"
+#include "core/terminal_text.h"
+#include "platform/key_codes.h"
 #include "platform/terminal.h"
 #include "ui/render.h"
 #include "ui/ui_state.h"
 
 namespace velloran {
 
-namespace {
-
-constexpr int kEscapeKey = 27;
-constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
-void appendUtf8Bytes(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
-
 TransferLimits transferLimits;
 bool (*cancelRequested)() = escapeKeyPressed;
 bool pageLoadFeedback = false;
 CURL* (*createCurlHandle)() = curl_easy_init;
 
-bool escapeKeyPressed() { return keyWaiting() && readKey() == kEscapeKey; }
+bool escapeKeyPressed() { return keyWaiting() && readKey() == kKeyEscape; }
 
 std::string loadingLine(std::string_view url, int32_t width) {
   std::string line;
@@ -51,14 +25,7 @@ std::string loadingLine(std::string_view url, int32_t width) {
     line += c;
     ++shown;
   }
-  const char* p = url.data();
-  const char* end = p + url.size();
-  while (p < end && shown < width) {
-    char32_t c;
-    p = utf8Decode(p, end, &c);
-    appendUtf8Bytes(isControl(c) ? kReplacementCharacter : c, line);
-    ++shown;
-  }
+  appendVisibleText(url, line, static_cast<size_t>(width - shown));
   return line;
 }
 

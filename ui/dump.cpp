@@ -26,24 +26,6 @@ constexpr int kDefaultWidth = 79;
 constexpr int kDumpHeight = 24;
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // Control characters would act on a terminal the output is shown on, and
 // surrogates have no UTF-8 form; both print as U+FFFD.
 char32_t printable(char32_t c) {
@@ -54,8 +36,8 @@ char32_t printable(char32_t c) {
 
 // A link's address comes from the page as bytes: decoded leniently like
 // the text and printed through the same filter, so that an escape sequence
-// in it cannot act on the terminal. A tab, which only moves the cursor on,
-// stays (Gopher+ addresses carry one).
+// in it cannot act on the terminal. A tab does nothing to a terminal and
+// belongs to some Gopher addresses (a fourth menu field), so it stays.
 void appendPrintableBytes(std::string_view bytes, std::string& out) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
@@ -65,7 +47,7 @@ void appendPrintableBytes(std::string_view bytes, std::string& out) {
     if (c == U'\t')
       out.push_back('\t');
     else if (c <= 0x10FFFF)
-      appendUtf8(printable(c), out);
+      utf8Append(printable(c), out);
   }
 }
 
@@ -176,7 +158,7 @@ std::string formatDump(const FlatDocument& doc) {
     if (c == U'\n')
       out.push_back('\n');
     else if (c <= 0x10FFFF)
-      appendUtf8(printable(c), out);
+      utf8Append(printable(c), out);
   }
   if (doc.text.count > 0 && doc.text.items[doc.text.count - 1] != U'\n') out.push_back('\n');
   if (doc.links.count == 0) return out;

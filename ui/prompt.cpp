@@ -6,15 +6,16 @@
 #include <string>
 #include <system_error>
 
+#include "core/terminal_text.h"
 #include "document/layouts.h"
 #include "net/response.h"
 #include "net/url.h"
+#include "platform/key_codes.h"
 #include "platform/terminal.h"
 #include "ui/commands.h"
 #include "ui/find.h"
 #include "ui/navigation.h"
 #include "ui/render.h"
-#include "ui/terminal_text.h"
 #include "ui/ui_state.h"
 
 namespace velloran {
@@ -23,10 +24,6 @@ namespace {
 // Typed keys are taken while the text, the leading "/" or ":" included, is
 // shorter than this.
 constexpr uint64_t kTypingLimit = 80;
-
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 
 constexpr std::string_view kEraseLine = "\x1b[2K";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -105,12 +102,12 @@ void openPrompt() {
 }
 
 void handlePromptInput(int key) {
-  if (key == kBackspace) {
+  if (key == kKeyBackspace) {
     if (promptText.length > 0) {
       removeLastCharacter();
       redrawLine();
     }
-  } else if (key == kEnter) {
+  } else if (key == kKeyEnter) {
     // The prompt closes even when the action fails, so keys do not keep
     // going to a line that is no longer drawn.
     try {
@@ -120,7 +117,7 @@ void handlePromptInput(int key) {
       throw;
     }
     closePrompt();
-  } else if (key == kEscape) {
+  } else if (key == kKeyEscape) {
     closePrompt();
   } else if (key == kFunctionKeyPrefix || key == kExtendedKeyPrefix) {
     readKey();  // the key's second value: function keys do nothing here

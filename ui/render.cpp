@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/terminal_text.h"
 #include "document/flat_document.h"
 #include "platform/terminal.h"
 #include "ui/line_index.h"
 #include "ui/selection.h"
-#include "ui/terminal_text.h"
 #include "ui/ui_state.h"
 
 namespace velloran {
@@ -72,7 +72,7 @@ class LinkCoverage {
 }  // namespace
 
 void appendUtf8(std::u32string_view codePoints, std::string& out) {
-  for (char32_t c : codePoints) appendCodePoint(c, out);
+  for (char32_t c : codePoints) utf8Append(c, out);
 }
 
 void moveCursor(int32_t row) { appendCursorMove(row, outputBuffer); }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utf8.h"
 #include "document/flat_document.h"
 #include "document/layouts.h"
 #include "document/relayout.h"
@@ -32,28 +33,10 @@ inline void PrintTo(const HeadingSpan& s, std::ostream* os) {
   *os << "{\"" << s.covered << "\" level " << s.level << "}";
 }
 
-inline void appendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // The document text between two indices, as UTF-8.
 inline std::string textBetween(const FlatDocument& doc, uint64_t start, uint64_t end) {
   std::string out;
-  for (uint64_t i = start; i < end && i < doc.text.count; ++i) appendUtf8(doc.text.items[i], out);
+  for (uint64_t i = start; i < end && i < doc.text.count; ++i) utf8Append(doc.text.items[i], out);
   return out;
 }
 

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include "core/utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -110,23 +112,6 @@ size_t feedableLength(std::string_view bytes) {
   return start;
 }
 
-void appendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 int paletteIndex(const VTermColor& colour, bool background) {
   if (background ? VTERM_COLOR_IS_DEFAULT_BG(&colour) : VTERM_COLOR_IS_DEFAULT_FG(&colour)) {
@@ -335,7 +320,7 @@ std::string PtySession::rowText(int row) const {
       text += ' ';
     } else {
       for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-        appendUtf8(cell.chars[i], text);
+        velloran::utf8Append(cell.chars[i], text);
       }
     }
     if (cell.width > 1) column += cell.width - 1;
@@ -359,7 +344,7 @@ CellInfo PtySession::cell(int row, int column) const {
   CellInfo info;
   if (cell.chars[0] == 0) info.text = " ";
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    appendUtf8(cell.chars[i], info.text);
+    velloran::utf8Append(cell.chars[i], info.text);
   }
   info.bold = cell.attrs.bold != 0;
   info.underline = cell.attrs.underline != 0;

@@ -1,34 +1,13 @@
 #include "tests/html/html_test_support.h"
 
+#include "core/utf8.h"
 #include "document/layouts.h"
 
 namespace velloran::testing {
 
-namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
-
 std::string utf8Of(const FlatDocument& doc, uint64_t start, uint64_t end) {
   std::string out;
-  for (uint64_t i = start; i < end && i < doc.text.count; ++i) appendUtf8(out, doc.text.items[i]);
+  for (uint64_t i = start; i < end && i < doc.text.count; ++i) utf8Append(doc.text.items[i], out);
   return out;
 }
 

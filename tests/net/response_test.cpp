@@ -1,6 +1,7 @@
 #include "net/response.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -200,12 +201,17 @@ TEST_F(LoadLocalFile, RefusalsLeaveTheResponseUntouched) {
 
 // A directory opens like a file on POSIX systems and fails only when read;
 // that read error must not escape as an exception.
-TEST_F(LoadLocalFile, DirectoryWithAKnownExtensionIsRefused) {
+// A FIFO would block the read forever.
+TEST_F(LoadLocalFile, DirectoryOrFifoWithAKnownExtensionIsRefused) {
   fs::create_directory("folder.md");
-  setMarker();
-  EXPECT_EQ(readWholeFile("folder.md"), "");
-  EXPECT_FALSE(loadLocalFile("folder.md"));
-  EXPECT_EQ(response.url, "marker");
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+  for (const char* path : {"folder.md", "pipe.txt"}) {
+    SCOPED_TRACE(path);
+    setMarker();
+    EXPECT_EQ(readWholeFile(path), "");
+    EXPECT_FALSE(loadLocalFile(path));
+    EXPECT_EQ(response.url, "marker");
+  }
 }
 
 TEST_F(LoadLocalFile, ReadWholeFileReadsBinaryAndEmptyForMissing) {

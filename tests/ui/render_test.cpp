@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/ui/ui_fixture.h"
-#include "ui/terminal_text.h"
+#include "core/terminal_text.h"
 
 namespace velloran {
 namespace {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/utf8.h"
+
 namespace velloran {
 
 // Pages and servers choose the bytes of a document, a link's URL and a
@@ -14,32 +16,13 @@ namespace velloran {
 // C0 controls, DEL and the C1 controls U+0080..U+009F.
 constexpr bool isTerminalControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-// UTF-8 of one code point; a value above U+10FFFF writes nothing.
-inline void appendCodePoint(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c <= 0x10FFFF) {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 inline void appendVisibleCodePoint(char32_t c, std::string& out) {
   if (isTerminalControl(c))
     out += kReplacementCharacter;
   else
-    appendCodePoint(c, out);
+    utf8Append(c, out);
 }
 
 // Decodes the bytes leniently (a stray byte stands for itself, as in the

@@ -1,4 +1,4 @@
-#include "ui/terminal_text.h"
+#include "core/terminal_text.h"
 
 #include "core/utf8.h"
 
