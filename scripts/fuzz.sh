@@ -3,8 +3,8 @@
 #   scripts/fuzz.sh smoke                     each target once over its corpus (make test)
 #   scripts/fuzz.sh run SECONDS [TARGET...]   each target (default: all) for SECONDS,
 #                                             growing a scratch corpus in build-fuzz/corpus
-#   scripts/fuzz.sh merge [TARGET...]         adds the scratch inputs that reach new
-#                                             coverage to the repository corpus
+#   scripts/fuzz.sh merge [TARGET...]         adds to the repository corpus the fewest
+#                                             scratch inputs that reach its new edges
 # A run keeps its log in build-fuzz/logs and prints executions, coverage (cov)
 # and features (ft) from libFuzzer's final lines; a crash leaves its input in
 # build-fuzz/findings. Runs one target at a time, single process.
@@ -54,7 +54,9 @@ main() {
           "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
             -artifact_prefix="$root/$build/findings/$name-" "$scratch" "$corpus"
           ;;
-        merge) "$binary" -merge=1 "$corpus" "$scratch" ;;
+        # Edges only, and the fewest inputs that reach them: the repository
+        # corpus stays at tens of files a target.
+        merge) "$binary" -set_cover_merge=1 -use_counters=0 "$corpus" "$scratch" ;;
       esac
     ) >"$log" 2>&1 && result=ok || { result=FAILED; status=1; }
     if [[ $mode == run ]]; then
