@@ -74,4 +74,4 @@ main() {
   return $status
 }
 
-main "$@"
+main "$@"; exit
