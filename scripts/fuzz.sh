@@ -3,12 +3,33 @@
 #   scripts/fuzz.sh smoke                     each target once over its corpus (make test)
 #   scripts/fuzz.sh run SECONDS [TARGET...]   each target (default: all) for SECONDS,
 #                                             growing a scratch corpus in build-fuzz/corpus
+#   scripts/fuzz.sh report                    totals over the logs of the runs so far
 #   scripts/fuzz.sh merge [TARGET...]         adds to the repository corpus the fewest
 #                                             scratch inputs that reach its new edges
 # A run keeps its log in build-fuzz/logs and prints executions, coverage (cov)
 # and features (ft) from libFuzzer's final lines; a crash leaves its input in
 # build-fuzz/findings. Runs one target at a time, single process.
 set -euo pipefail
+
+# Totals over the logs of every run so far, a line per target: runs,
+# seconds, executions, and the highest cov and ft a run ended with.
+report() {
+  for source in tests/fuzz/*_fuzz.cpp; do
+    local name
+    name=$(basename "$source" .cpp)
+    cat build-fuzz/logs/"$name"-*.log 2>/dev/null | awk -v name="$name" '
+      /^Done [0-9]+ runs in [0-9]+ second/ { runs++; seconds += $5 }
+      /stat::number_of_executed_units/ { executions += $2 }
+      /^#[0-9]+.*cov: [0-9]+ ft: [0-9]+/ {
+        for (i = 1; i < NF; i++) {
+          if ($i == "cov:" && $(i + 1) > cov) cov = $(i + 1)
+          if ($i == "ft:" && $(i + 1) > ft) ft = $(i + 1)
+        }
+      }
+      END { printf "%-18s runs %3d  seconds %6d  executions %11d  cov %5d  ft %6d\n",
+            name, runs, seconds, executions, cov, ft }'
+  done
+}
 
 # One function, read whole before it runs: the file may change during a run.
 main() {
@@ -17,6 +38,10 @@ main() {
   local mode=${1:-smoke}
   seconds=${2:-60}
   build=build-fuzz
+  if [[ $mode == report ]]; then
+    report
+    return
+  fi
 
   if [[ ! -f $build/build.ninja ]]; then
     CC=clang CXX=clang++ cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

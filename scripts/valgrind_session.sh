@@ -173,6 +173,10 @@ try:
     summary = re.search(r"ERROR SUMMARY: (\d+) errors", report)
     definite = re.search(r"definitely lost: ([\d,]+) bytes", report)
     lost = definite.group(1) if definite else "0"
+    for line in report.splitlines():
+        if re.search(r"in use at exit|total heap usage|definitely lost:|indirectly lost:|"
+                     r"possibly lost:|still reachable:", line):
+            print("valgrind_session: " + line.split("== ", 1)[-1].strip())
     print("valgrind_session: exit status %d, %s errors, definitely lost %s bytes" % (
         os.waitstatus_to_exitcode(status), summary.group(1) if summary else "?", lost))
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0 or not summary \
