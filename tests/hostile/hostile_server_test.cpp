@@ -103,8 +103,11 @@ TEST_F(HostileServerTest, JunkInsteadOfATlsHandshake) {
   };
   for (const Case& c : cases) {
     test::HostileServer junk("tls-garbage", {"--variant", c.variant});
-    EXPECT_FALSE(fetchUrl(junk.url("gemini", "/"))) << c.variant;
-    EXPECT_EQ(std::string(response.body), curlText(c.code)) << c.variant;
+    // Our own TLS client, and libcurl's.
+    for (const char* scheme : {"gemini", "https"}) {
+      EXPECT_FALSE(fetchUrl(junk.url(scheme, "/"))) << scheme << " " << c.variant;
+      EXPECT_EQ(std::string(response.body), curlText(c.code)) << scheme << " " << c.variant;
+    }
   }
 }
 
