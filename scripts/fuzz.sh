@@ -17,7 +17,8 @@ report() {
   for source in tests/fuzz/*_fuzz.cpp; do
     local name
     name=$(basename "$source" .cpp)
-    cat build-fuzz/logs/"$name"-*.log 2>/dev/null | awk -v name="$name" '
+    # A target without logs yet gets a line of zeros.
+    { cat build-fuzz/logs/"$name"-*.log 2>/dev/null || true; } | awk -v name="$name" '
       /^Done [0-9]+ runs in [0-9]+ second/ { runs++; seconds += $5 }
       /stat::number_of_executed_units/ { executions += $2 }
       /^#[0-9]+.*cov: [0-9]+ ft: [0-9]+/ {
