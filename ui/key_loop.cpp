@@ -63,15 +63,6 @@ void readAndActOnKey() {
   actOnPlainKey(key);
 }
 
-void doPendingWork() {
-  if (relayoutPending) relayout();
-  if (redrawPending) render();
-  if (titlePending) {
-    titlePending = false;
-    updateTitle();
-  }
-}
-
 void showKeptActionError() {
   if (!keptError) return;
   // Whatever an interrupted update left in the buffer is half a frame.
@@ -127,6 +118,15 @@ void appendKeptActionError() {
   outputBuffer += "\x1b[0m";
   outputBuffer += kRestoreCursor;
   keptError.reset();
+}
+
+void doPendingWork() {
+  if (relayoutPending) relayout();
+  if (redrawPending) render();
+  if (titlePending) {
+    titlePending = false;
+    updateTitle();
+  }
 }
 
 }  // namespace velloran

@@ -11,6 +11,10 @@ namespace velloran {
 // loop never ran then).
 uint32_t runKeyLoop();
 
+// Does what the last key left pending, in this order: the layout, the
+// frame, the title.
+void doPendingWork();
+
 // An exception that escapes an action must neither end the program nor
 // leave the terminal raw: its message is kept, and the loop shows it on
 // the bottom row until the next frame.

@@ -14,6 +14,7 @@
 #include "platform/terminal.h"
 #include "ui/commands.h"
 #include "ui/find.h"
+#include "ui/key_loop.h"
 #include "ui/navigation.h"
 #include "ui/render.h"
 #include "ui/ui_state.h"
@@ -78,15 +79,6 @@ void submit() {
   } else if (namesFileSystemEntry(text)) {
     openFile(text);
     titlePending = true;
-  }
-}
-
-void doPendingWork() {
-  if (relayoutPending) relayout();
-  if (redrawPending) render();
-  if (titlePending) {
-    titlePending = false;
-    updateTitle();
   }
 }
 

@@ -57,15 +57,6 @@ void write(const char* name, std::string_view content) {
   std::ofstream(name, std::ios::binary) << content;
 }
 
-void doPendingWork() {
-  if (relayoutPending) relayout();
-  if (redrawPending) render();
-  if (titlePending) {
-    titlePending = false;
-    updateTitle();
-  }
-}
-
 void actOnNextKey() { actOnPlainKey(readKey()); }
 
 void checkState() {
