@@ -17,5 +17,7 @@ char32_t utf8Peek(const char* p, const char* end);
 uint64_t utf8Length(const char* p, uint64_t n);
 // UTF-8 of one code point; a value above U+10FFFF writes nothing.
 void utf8Append(char32_t c, std::string& out);
+// As utf8Append, into a buffer with room for 4 bytes; returns the end.
+char* utf8Encode(char32_t c, char* out);
 
 }  // namespace velloran

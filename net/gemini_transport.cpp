@@ -16,6 +16,7 @@
 
 #include "net/gemini_client.h"
 #include "net/gemini_trust.h"
+#include "net/network_start.h"
 #include "net/transfer_control.h"
 
 namespace velloran {
@@ -215,6 +216,7 @@ GeminiResult readAnswer(SSL* ssl, int fd, GeminiTransfer& t) {
 SSL_CTX* tlsContext() {
   static SSL_CTX* context = nullptr;
   if (context != nullptr) return context;
+  startNetwork();
   SSL_CTX* fresh = SSL_CTX_new(TLS_client_method());
   if (fresh == nullptr) return nullptr;
   if (SSL_CTX_set_default_verify_paths(fresh) != 1 ||

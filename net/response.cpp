@@ -1,10 +1,12 @@
 #include "net/response.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <system_error>
 
 namespace velloran {
@@ -75,7 +77,8 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 }
 
 bool endsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -115,14 +118,30 @@ bool loadLocalFile(std::string_view path) {
     }
   }
   if (row == nullptr) return false;
-  const std::string content = readWholeFile(path);
-  if (content.empty()) return false;
+  const std::filesystem::path fsPath(std::string{path});
+  std::error_code ec;
+  // A FIFO or device named like a document would block the browser forever.
+  if (!std::filesystem::is_regular_file(fsPath, ec)) return false;
+  const uintmax_t size = std::filesystem::file_size(fsPath, ec);
+  if (ec || size == 0) return false;
+  // Refused from its size, before a byte of it is read.
+  if (row->contentType.size() + 1 + size + 1 > response.data.capacity) throw OutOfMemoryException();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fsPath.c_str(), "rb"),
+                                                       std::fclose);
+  if (!file) return false;
+
   clearResponse();
+  relayoutPending = true;
   response.url = response.strings.store(path);
   response.contentType = response.data.store(row->contentType);
-  response.appendBody(content);
-  relayoutPending = true;
-  return true;
+  // Straight into the page area: no copy of the file on the way.
+  char* start = response.data.buffer + response.data.length;
+  const size_t read = std::fread(start, 1, static_cast<size_t>(size), file.get());
+  // A file that shrank while it was read shows what was there.
+  response.data.length += read;
+  response.data.buffer[response.data.length] = '\0';
+  response.body = std::string_view(start, read);
+  return read > 0;
 }
 
 }  // namespace velloran

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "core/terminal_text.h"
+#include "net/network_start.h"
 #include "platform/key_codes.h"
 #include "platform/terminal.h"
 #include "ui/render.h"
@@ -13,7 +14,7 @@ namespace velloran {
 TransferLimits transferLimits;
 bool (*cancelRequested)() = escapeKeyPressed;
 bool pageLoadFeedback = false;
-CURL* (*createCurlHandle)() = curl_easy_init;
+CURL* (*createCurlHandle)() = newCurlHandle;
 
 bool escapeKeyPressed() { return keyWaiting() && readKey() == kKeyEscape; }
 

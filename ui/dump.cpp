@@ -1,7 +1,5 @@
 #include "ui/dump.h"
 
-#include <curl/curl.h>
-
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -9,6 +7,7 @@
 #include "core/utf8.h"
 #include "document/layouts.h"
 #include "net/fetch.h"
+#include "net/network_start.h"
 #include "net/response.h"
 #include "net/url.h"
 #include "platform/terminal.h"
@@ -151,16 +150,25 @@ bool loadTarget(std::string_view target) {
 }  // namespace
 
 std::string formatDump(const FlatDocument& doc) {
-  std::string out;
-  out.reserve(doc.text.count + 64 * doc.links.count);
+  // Sized once for the worst case (4 bytes a code point, 3 a link byte) and
+  // filled through a pointer: the text of a large page is encoded at memory
+  // speed.
+  uint64_t bound = doc.text.count * 4 + 2;
+  for (uint64_t i = 0; i < doc.links.count; ++i) bound += doc.links.items[i].url.size() * 3 + 32;
+  std::string out(bound, '\0');
+  char* p = out.data();
+  const char32_t* text = doc.text.items;
   for (uint64_t i = 0; i < doc.text.count; ++i) {
-    const char32_t c = doc.text.items[i];
-    if (c == U'\n')
-      out.push_back('\n');
+    const char32_t c = text[i];
+    if (c < 0x80 && c >= 0x20 && c != 0x7F)
+      *p++ = static_cast<char>(c);
+    else if (c == U'\n')
+      *p++ = '\n';
     else if (c <= 0x10FFFF)
-      utf8Append(printable(c), out);
+      p = utf8Encode(printable(c), p);
   }
-  if (doc.text.count > 0 && doc.text.items[doc.text.count - 1] != U'\n') out.push_back('\n');
+  if (doc.text.count > 0 && text[doc.text.count - 1] != U'\n') *p++ = '\n';
+  out.resize(static_cast<size_t>(p - out.data()));
   if (doc.links.count == 0) return out;
   out.push_back('\n');
   for (uint64_t i = 0; i < doc.links.count; ++i) {
@@ -178,12 +186,11 @@ int runDump(int argc, char** argv) {
   if (!parseArgs(argc, argv, args)) return kExitUsage;
   const int width = args.width != 0 ? args.width : defaultWidth();
 
-  curl_global_init(CURL_GLOBAL_ALL);
   const bool loaded = loadTarget(args.target);
   relayoutPending = true;
   viewport = {0, 0, width, kDumpHeight};
   relayout();
-  curl_global_cleanup();
+  stopNetwork();
 
   const std::string out = formatDump(document);
   std::fwrite(out.data(), 1, out.size(), stdout);

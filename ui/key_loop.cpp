@@ -93,9 +93,17 @@ void appendRowText(std::string_view text, int width, std::string& out) {
 
 uint32_t runKeyLoop() {
   if (uint32_t error = setUpConsole()) return error;
+  // The page opened from the command line is drawn before any key.
+  runGuarded(doPendingWork);
   showKeptActionError();  // from opening the command-line argument
   while (!quitRequested) {
     runGuarded(promptActive ? handlePromptKey : readAndActOnKey);
+    if (!quitRequested && keyWaiting()) {
+      // A held key or a pasted burst: the next key may need the new layout
+      // (its links, its lines), but a frame would be drawn over at once.
+      runGuarded(doPendingLayout);
+      continue;
+    }
     runGuarded(doPendingWork);
     showKeptActionError();
   }
@@ -118,6 +126,10 @@ void appendKeptActionError() {
   outputBuffer += "\x1b[0m";
   outputBuffer += kRestoreCursor;
   keptError.reset();
+}
+
+void doPendingLayout() {
+  if (relayoutPending) relayout();
 }
 
 void doPendingWork() {

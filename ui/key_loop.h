@@ -14,6 +14,8 @@ uint32_t runKeyLoop();
 // Does what the last key left pending, in this order: the layout, the
 // frame, the title.
 void doPendingWork();
+// Only the layout part of doPendingWork: the frame and the title wait.
+void doPendingLayout();
 
 // An exception that escapes an action must neither end the program nor
 // leave the terminal raw: its message is kept, and the loop shows it on

@@ -1,6 +1,4 @@
 // The program entry: command-line options, start-up, the key loop, clean-up.
-#include <curl/curl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <string_view>
 
 #include "net/download.h"
+#include "net/network_start.h"
 #include "net/url.h"
 #include "platform/terminal.h"
 #include "ui/dump.h"
@@ -112,14 +111,13 @@ int main(int argc, char** argv) {
 
   startTime = std::time(nullptr);
   std::srand(static_cast<unsigned>(startTime));
-  curl_global_init(CURL_GLOBAL_ALL);
   // Downloads hand this callback to their transfers themselves; there is
   // nothing to register beforehand.
   static_cast<void>(&progressCallback);
 
   if (argc == 2 && argv[1][0] != '\0') runGuarded([&] { openArgument(argv[1]); });
   uint32_t error = runKeyLoop();
-  curl_global_cleanup();
+  stopNetwork();
   if (error != 0) {
     std::fprintf(stderr, "velloran: cannot set up the terminal: %s\n",
                  std::strerror(static_cast<int>(error)));

@@ -85,6 +85,9 @@ void submit() {
 }  // namespace
 
 void openPrompt() {
+  // A frame held back while keys were waiting comes first: drawn later, it
+  // would cover the prompt line.
+  doPendingWork();
   moveCursor(0);
   outputBuffer += kEraseLine;
   appendVisibleText(promptText.view(), outputBuffer);

@@ -21,7 +21,7 @@ Browser::Browser(const Files& files, std::vector<std::string> args, int rows, in
   session_.emplace(options);
   if (!session_->waitFor([&] { return session_->altScreen(); }))
     throw std::runtime_error("the browser did not start");
-  press("x");  // not bound: only the pending work runs, and draws the page
+  session_->settle(300ms);  // the first frame comes without a key
 }
 
 void Browser::press(std::string_view keys, Answer answer) {

@@ -19,8 +19,7 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 class Browser {
  public:
   // Writes `files` into a fresh directory and starts the program there with
-  // `args`. The first frame appears after the first key: the constructor
-  // sends one the program ignores and waits for the frame.
+  // `args`, and waits until the first frame has been drawn.
   Browser(const Files& files, std::vector<std::string> args, int rows = 25, int columns = 80);
 
   PtySession& pty() { return *session_; }

@@ -226,5 +226,24 @@ TEST_F(LoadLocalFile, FileLargerThanTheDataAreaRaises) {
   EXPECT_THROW(loadLocalFile("big.txt"), OutOfMemoryException);
 }
 
+// Refused from its size: a huge (here sparse) file is never read, and the
+// page on screen stays.
+TEST_F(LoadLocalFile, HugeFileIsRefusedBeforeItIsRead) {
+  write("huge.txt", "");
+  fs::resize_file("huge.txt", uint64_t{1} << 40);
+  setMarker();
+  EXPECT_THROW(loadLocalFile("huge.txt"), OutOfMemoryException);
+  EXPECT_EQ(response.url, "marker");
+  EXPECT_EQ(response.body, "previous page");
+}
+
+TEST_F(LoadLocalFile, FileThatFillsTheDataAreaExactlyLoads) {
+  const uint64_t room = Response::kDataCapacity - (std::string_view("text/plain").size() + 1) - 1;
+  write("full.txt", std::string(room, 'x'));
+  ASSERT_TRUE(loadLocalFile("full.txt"));
+  EXPECT_EQ(response.body.size(), room);
+  EXPECT_EQ(response.body.back(), 'x');
+}
+
 }  // namespace
 }  // namespace velloran

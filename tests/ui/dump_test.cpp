@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/flat_document.h"
+#include "net/network_start.h"
 #include "net/response.h"
 #include "tests/ui/dump_test_support.h"
 #include "ui/ui_state.h"
@@ -161,6 +162,16 @@ TEST_F(DumpMode, LoadsALocalFileAtTheGivenWidth) {
     EXPECT_EQ(run.out, "# T\naaaa\nbbbb\nNext\n\n[1] /x\n");
     EXPECT_EQ(run.err, "");
   }
+}
+
+// libcurl's and OpenSSL's start-up (the configuration file, the trust
+// store) would cost a local page more than its whole layout.
+TEST_F(DumpMode, ALocalFileNeverStartsTheNetwork) {
+  stopNetwork();
+  write("page.gmi", "# T\n=> gemini://example.org/ A capsule\n");
+  const DumpRun run = dumpInProcess({"page.gmi"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(networkStarted());
 }
 
 TEST_F(DumpMode, DefaultWidthIs79WhenNotATerminal) {
