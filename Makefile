@@ -3,7 +3,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS ?= 2
 
-.PHONY: all setup build build-asan run test test-unit test-asan test-fuzz test-valgrind fuzz bench clean
+.PHONY: all setup build build-asan run test test-unit test-asan test-fuzz test-valgrind fuzz bench bench-peers clean
 
 all: build
 
@@ -49,6 +49,11 @@ fuzz: setup
 
 bench: build
 	./$(BUILD_DIR)/velloran_bench
+
+# velloran against lynx, w3m, elinks and links2: docs/performance/
+PEER_RUNS ?= 7
+bench-peers: build
+	bash bench/peers.sh --runs $(PEER_RUNS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz
