@@ -118,10 +118,7 @@ try:
             wait_for(needle)
         pump(settle)
 
-    end = time.time() + STEP_SECONDS
-    while b"\x1b[?1049h" not in screen and time.time() < end:  # the alternate screen
-        pump(0.5)
-    step("x", "Start page")
+    wait_for("Start page")  # the first frame comes without a key
     step("/needle\r")
     step("f")
     step("F")
