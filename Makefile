@@ -3,7 +3,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS ?= 2
 
-.PHONY: all setup build build-asan run test test-unit test-asan test-fuzz test-valgrind fuzz bench bench-peers clean
+.PHONY: all setup build build-asan run check-layers test test-unit test-asan test-fuzz test-valgrind fuzz bench bench-peers clean
 
 all: build
 
@@ -39,8 +39,13 @@ test-fuzz: setup
 test-valgrind: build
 	bash scripts/valgrind_session.sh $(BUILD_DIR)/velloran
 
-# The plain suite runs last so that its summary closes the output.
-test: test-fuzz test-asan test-valgrind test-unit
+# Fails, naming the file, on an #include against the folders' layers.
+check-layers: setup
+	python3 scripts/check_layers.py
+
+# The layer check runs first, being fast; the plain suite last, so that its
+# summary closes the output.
+test: check-layers test-fuzz test-asan test-valgrind test-unit
 
 # Longer fuzzing runs: make fuzz FUZZ_SECONDS=600
 FUZZ_SECONDS ?= 60

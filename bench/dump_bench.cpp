@@ -7,7 +7,7 @@
 #include <string>
 
 #include "document/flat_document.h"
-#include "document/layouts.h"
+#include "ui/relayout.h"
 #include "net/response.h"
 #include "ui/dump.h"
 #include "ui/ui_state.h"

@@ -16,6 +16,7 @@
 #include "document/layouts.h"
 #include "net/fetch.h"
 #include "net/response.h"
+#include "ui/relayout.h"
 
 namespace velloran {
 namespace {

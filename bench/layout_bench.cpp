@@ -5,9 +5,8 @@
 #include <string>
 
 #include "bench/alloc_counter.h"
+#include "document/layout_dispatch.h"
 #include "document/layouts.h"
-#include "document/relayout.h"
-#include "ui/ui_state.h"
 
 namespace velloran {
 namespace {
@@ -101,9 +100,13 @@ std::string markdownBrackets() {
   return line + std::string(kTargetBytes / 4, '[');
 }
 
-void runLayout(benchmark::State& state, LayoutEntry layout, const std::string& content, bool wrap,
+// Plain text with the user's hard wrap on.
+void layoutTextWrapped(std::string_view content, RectT<int> area, FlatDocument& doc) {
+  layoutText(content, area, doc, PlainTextWrap::Hard);
+}
+
+void runLayout(benchmark::State& state, LayoutEntry layout, const std::string& content,
                uint64_t minLinks) {
-  wrapPlainText = wrap;
   const uint64_t before = bench::allocationCount();
   for (auto _ : state) {
     document.reset();
@@ -112,7 +115,6 @@ void runLayout(benchmark::State& state, LayoutEntry layout, const std::string& c
     benchmark::ClobberMemory();
   }
   const uint64_t allocations = bench::allocationCount() - before;
-  wrapPlainText = false;
   if (document.links.count < minLinks || document.bounds.h == kArea.h) {
     state.SkipWithError("the layout failed or found too few links");
     return;
@@ -127,27 +129,27 @@ void runLayout(benchmark::State& state, LayoutEntry layout, const std::string& c
 
 void BM_PlainText(benchmark::State& state) {
   static const std::string content = plainText();
-  runLayout(state, layoutText, content, false, 400);
+  runLayout(state, layoutText, content, 400);
 }
 void BM_PlainTextWrapped(benchmark::State& state) {
   static const std::string content = plainText();
-  runLayout(state, layoutText, content, true, 400);
+  runLayout(state, layoutTextWrapped, content, 400);
 }
 void BM_Gemtext(benchmark::State& state) {
   static const std::string content = gemtext();
-  runLayout(state, layoutGemini, content, false, 400);
+  runLayout(state, layoutGemini, content, 400);
 }
 void BM_GopherMenu(benchmark::State& state) {
   static const std::string content = gopherMenu();
-  runLayout(state, layoutGopher, content, false, 400);
+  runLayout(state, layoutGopher, content, 400);
 }
 void BM_Markdown(benchmark::State& state) {
   static const std::string content = markdown();
-  runLayout(state, layoutMarkdown, content, false, 400);
+  runLayout(state, layoutMarkdown, content, 400);
 }
 void BM_MarkdownBracketLine(benchmark::State& state) {
   static const std::string content = markdownBrackets();
-  runLayout(state, layoutMarkdown, content, false, 0);
+  runLayout(state, layoutMarkdown, content, 0);
 }
 
 BENCHMARK(BM_PlainText)->Unit(benchmark::kMicrosecond);

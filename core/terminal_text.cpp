@@ -14,12 +14,4 @@ void appendVisibleText(std::string_view bytes, std::string& out, size_t maxCodeP
   }
 }
 
-void appendVisibleTypedByte(char byte, std::string& out) {
-  const auto b = static_cast<unsigned char>(byte);
-  if (b < 0x20 || b == 0x7F)
-    out += kReplacementCharacter;
-  else
-    out += byte;
-}
-
 }  // namespace velloran

@@ -10,19 +10,28 @@ namespace velloran {
 // Pages and servers choose the bytes of a document, a link's URL and a
 // title. Written as they are, an escape or a C1 byte among them would be
 // taken by the terminal as a command (moving the cursor, retitling the
-// window, answering with input), so every such text is written through
-// these, with each control shown as U+FFFD.
+// window, answering with input), so everything bound for the terminal (the
+// frame, the status and error rows, the prompt echo, the title, the dump)
+// is written through these, with each control shown as U+FFFD. Line breaks
+// and tabs are the caller's to lay out before it calls them.
 
 // C0 controls, DEL and the C1 controls U+0080..U+009F.
 constexpr bool isTerminalControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
+// A surrogate has no UTF-8 form of its own, so it is shown as U+FFFD too.
+constexpr bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// The code point as the terminal may be given it: U+FFFD for a control or
+// a surrogate.
+constexpr char32_t visibleCodePoint(char32_t c) {
+  return isTerminalControl(c) || isSurrogate(c) ? char32_t{0xFFFD} : c;
+}
+
+// A code point above U+10FFFF writes nothing.
 inline void appendVisibleCodePoint(char32_t c, std::string& out) {
-  if (isTerminalControl(c))
-    out += kReplacementCharacter;
-  else
-    utf8Append(c, out);
+  utf8Append(visibleCodePoint(c), out);
 }
 
 // Decodes the bytes leniently (a stray byte stands for itself, as in the
@@ -30,9 +39,5 @@ inline void appendVisibleCodePoint(char32_t c, std::string& out) {
 // `maxCodePoints` of them.
 void appendVisibleText(std::string_view bytes, std::string& out,
                        size_t maxCodePoints = std::string_view::npos);
-
-// One byte typed on the prompt line, echoed as it is unless it is a C0
-// control or DEL; bytes of 0x80 and above are parts of the user's UTF-8.
-void appendVisibleTypedByte(char byte, std::string& out);
 
 }  // namespace velloran

@@ -3,7 +3,6 @@
 
 #include "document/layout_lines.h"
 #include "document/layouts.h"
-#include "ui/ui_state.h"
 
 namespace velloran {
 
@@ -99,8 +98,11 @@ void layoutLine(LineWriter& writer, FlatDocument& doc, std::string_view line, bo
 }  // namespace
 
 void layoutText(std::string_view content, RectT<int> area, FlatDocument& doc) {
-  // Read once: a toggle of the setting shows at the next layout.
-  const bool hardWrap = wrapPlainText;
+  layoutText(content, area, doc, PlainTextWrap::Off);
+}
+
+void layoutText(std::string_view content, RectT<int> area, FlatDocument& doc, PlainTextWrap wrap) {
+  const bool hardWrap = wrap == PlainTextWrap::Hard;
   try {
     LineWriter writer(doc.text, area);
     PendingLinks pending;

@@ -104,6 +104,7 @@ bool downloadGemini(std::string_view url, std::string_view filePath, DownloadSta
 }
 
 bool downloadToFile(std::string_view url, std::string_view filePath, DownloadStatus& status) {
+  notifyTransferStarted(TransferKind::Download, url);
   if (isGeminiUrl(url)) return downloadGemini(url, filePath, status);
   CURL* handle = createCurlHandle();
   if (handle == nullptr) {

@@ -38,11 +38,4 @@ bool downloadGemini(std::string_view url, std::string_view filePath, DownloadSta
 size_t fileWriteCallback(char* bytes, size_t size, size_t count, void* userData);
 size_t geminiDownloadHeaderCallback(char* bytes, size_t size, size_t count, void* userData);
 
-// The status-row spinner of downloads; Esc stops the transfer.
-int progressCallback(void* userData, int64_t total, int64_t received, int64_t uploadTotal,
-                     int64_t uploaded);
-// The progress line after the cursor move: spinner, percentage when the
-// total is known, byte count.
-std::string progressLine(int32_t spinner, int64_t total, int64_t received);
-
 }  // namespace velloran

@@ -28,7 +28,7 @@ bool fetchByScheme(std::string_view url, Response& r) {
 bool fetchUrl(std::string_view url) {
   // The URL may point into the Response, which every client clears first.
   const std::string requested(url);
-  if (pageLoadFeedback) showLoadingLine(requested);
+  notifyTransferStarted(TransferKind::Page, requested);
   if (fetchByScheme(requested, response)) return true;
   const std::string text = describeFetchError();
   clearResponse();

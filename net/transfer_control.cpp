@@ -2,49 +2,36 @@
 
 #include <type_traits>
 
-#include "core/terminal_text.h"
 #include "net/network_start.h"
-#include "platform/key_codes.h"
-#include "platform/terminal.h"
-#include "ui/render.h"
-#include "ui/ui_state.h"
 
 namespace velloran {
 
 TransferLimits transferLimits;
-bool (*cancelRequested)() = escapeKeyPressed;
-bool pageLoadFeedback = false;
+TransferListener transferListener;
 CURL* (*createCurlHandle)() = newCurlHandle;
 
-bool escapeKeyPressed() { return keyWaiting() && readKey() == kKeyEscape; }
-
-std::string loadingLine(std::string_view url, int32_t width) {
-  std::string line;
-  int32_t shown = 0;
-  for (char c : std::string_view("Loading ")) {
-    if (shown >= width) return line;
-    line += c;
-    ++shown;
-  }
-  appendVisibleText(url, line, static_cast<size_t>(width - shown));
-  return line;
-}
-
-void showLoadingLine(std::string_view url) {
-  outputBuffer.clear();
-  moveCursor(screenArea.h);
-  outputBuffer += "\x1b[2K\x1b[47m\x1b[30m";
-  outputBuffer += loadingLine(url, screenArea.w);
-  outputBuffer += "\x1b[40m\x1b[37m";
-  writeOutput(outputBuffer);
-  outputBuffer.clear();
+void notifyTransferStarted(TransferKind kind, std::string_view url) {
+  if (transferListener.started != nullptr) transferListener.started(kind, url);
 }
 
 // The progress callbacks are written with int64_t and handed to libcurl.
 static_assert(std::is_same_v<curl_off_t, int64_t>);
 
-int pageProgressCallback(void*, int64_t, int64_t, int64_t, int64_t) {
-  return pageLoadFeedback && cancelRequested() ? 1 : 0;
+namespace {
+
+int askListener(TransferKind kind, int64_t total, int64_t received) {
+  if (transferListener.mayGoOn == nullptr) return 0;
+  return transferListener.mayGoOn(kind, total, received) ? 0 : 1;
+}
+
+}  // namespace
+
+int pageProgressCallback(void*, int64_t total, int64_t received, int64_t, int64_t) {
+  return askListener(TransferKind::Page, total, received);
+}
+
+int progressCallback(void*, int64_t total, int64_t received, int64_t, int64_t) {
+  return askListener(TransferKind::Download, total, received);
 }
 
 void applyTransferLimits(CURL* handle) {

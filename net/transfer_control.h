@@ -17,29 +17,35 @@ struct TransferLimits {
 };
 extern TransferLimits transferLimits;
 
-// Asked during every transfer that can be cancelled; true stops it. The
-// default reads at most one waiting key and answers true for Esc. Tests
-// replace it, since no key can be pressed in a unit test.
-extern bool (*cancelRequested)();
-bool escapeKeyPressed();
+// What a transfer is for: a page replaces the Response, a download fills a
+// file.
+enum class TransferKind { Page, Download };
 
-// On while the key loop owns the terminal: page loads then show "Loading"
-// and the URL on the bottom row, and Esc cancels them. Off in dump mode,
-// where the output is the page itself and no key can be read.
-extern bool pageLoadFeedback;
+// How a transfer tells whoever shows it to the user what it is doing. The
+// network code never draws and never reads keys: the key loop installs a
+// listener while it owns the terminal, tests install their own, and with
+// none a transfer runs silently to its end.
+struct TransferListener {
+  // A transfer of `url` begins.
+  void (*started)(TransferKind kind, std::string_view url) = nullptr;
+  // `received` bytes so far, of `total` (0 or less: not announced). The
+  // answer is whether the transfer may go on.
+  bool (*mayGoOn)(TransferKind kind, int64_t total, int64_t received) = nullptr;
+};
+extern TransferListener transferListener;
+
+void notifyTransferStarted(TransferKind kind, std::string_view url);
 
 // Stands in for curl_easy_init, so that tests can make it fail.
 extern CURL* (*createCurlHandle)();
 
-// The bottom-row text for a page being loaded: the URL with control
-// characters shown as U+FFFD (a URL may carry escape sequences), cut to
-// `width` characters.
-std::string loadingLine(std::string_view url, int32_t width);
-void showLoadingLine(std::string_view url);
-
-// The progress callback of page loads: it only listens for a cancel.
+// The progress callbacks handed to libcurl and to the Gemini transport, one
+// for page loads and one for downloads: each passes the counts on to the
+// listener and stops the transfer (non-zero) when it says so.
 int pageProgressCallback(void* userData, int64_t total, int64_t received, int64_t uploadTotal,
                          int64_t uploaded);
+int progressCallback(void* userData, int64_t total, int64_t received, int64_t uploadTotal,
+                     int64_t uploaded);
 
 // The time limits, on a libcurl handle.
 void applyTransferLimits(CURL* handle);

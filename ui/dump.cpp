@@ -4,13 +4,14 @@
 #include <exception>
 #include <string_view>
 
+#include "core/terminal_text.h"
 #include "core/utf8.h"
-#include "document/layouts.h"
 #include "net/fetch.h"
 #include "net/network_start.h"
 #include "net/response.h"
 #include "net/url.h"
 #include "platform/terminal.h"
+#include "ui/relayout.h"
 #include "ui/ui_state.h"
 
 namespace velloran {
@@ -23,20 +24,12 @@ constexpr int kExitUsage = 2;
 
 constexpr int kDefaultWidth = 79;
 constexpr int kDumpHeight = 24;
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Control characters would act on a terminal the output is shown on, and
-// surrogates have no UTF-8 form; both print as U+FFFD.
-char32_t printable(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return kReplacement;
-  if (c >= 0xD800 && c <= 0xDFFF) return kReplacement;
-  return c;
-}
 
 // A link's address comes from the page as bytes: decoded leniently like
-// the text and printed through the same filter, so that an escape sequence
-// in it cannot act on the terminal. A tab does nothing to a terminal and
-// belongs to some Gopher addresses (a fourth menu field), so it stays.
+// the text and printed through the terminal filter, so that an escape
+// sequence in it cannot act on the terminal. A tab does nothing to a
+// terminal and belongs to some Gopher addresses (a fourth menu field), so it
+// stays.
 void appendPrintableBytes(std::string_view bytes, std::string& out) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
@@ -45,8 +38,8 @@ void appendPrintableBytes(std::string_view bytes, std::string& out) {
     p = utf8Decode(p, end, &c);
     if (c == U'\t')
       out.push_back('\t');
-    else if (c <= 0x10FFFF)
-      utf8Append(printable(c), out);
+    else
+      appendVisibleCodePoint(c, out);
   }
 }
 
@@ -165,7 +158,7 @@ std::string formatDump(const FlatDocument& doc) {
     else if (c == U'\n')
       *p++ = '\n';
     else if (c <= 0x10FFFF)
-      p = utf8Encode(printable(c), p);
+      p = utf8Encode(visibleCodePoint(c), p);
   }
   if (doc.text.count > 0 && text[doc.text.count - 1] != U'\n') *p++ = '\n';
   out.resize(static_cast<size_t>(p - out.data()));

@@ -1,16 +1,17 @@
 #include "ui/key_loop.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
-#include "core/utf8.h"
-#include "document/layouts.h"
+#include "core/terminal_text.h"
 #include "net/response.h"
-#include "net/transfer_control.h"
 #include "platform/terminal.h"
 #include "ui/key_bindings.h"
 #include "ui/prompt.h"
+#include "ui/relayout.h"
 #include "ui/render.h"
+#include "ui/transfer_feedback.h"
 #include "ui/ui_state.h"
 
 namespace velloran {
@@ -41,13 +42,13 @@ uint32_t setUpConsole() {
   outputBuffer += "\x1b[?25l";  // hide the cursor
   writeOutput(outputBuffer);
   outputBuffer.clear();
-  pageLoadFeedback = true;
+  installTransferFeedback();
   return 0;
 }
 
 void restoreConsole() {
   // The cursor is shown again too: the main screen does not bring it back.
-  pageLoadFeedback = false;
+  removeTransferFeedback();
   writeOutput("\x1b[?1049l\x1b[?25h");
   endTerminalSession();
 }
@@ -72,21 +73,9 @@ void showKeptActionError() {
   outputBuffer.clear();
 }
 
-// The message as one terminal row of at most `width` characters: no
-// control character may move the cursor or start an escape sequence.
+// The message as one terminal row of at most `width` characters.
 void appendRowText(std::string_view text, int width, std::string& out) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  for (int shown = 0; p < end && shown < width; ++shown) {
-    char32_t codePoint = 0;
-    const char* next = utf8Decode(p, end, &codePoint);
-    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0)) {
-      out += '?';
-    } else {
-      out.append(p, next);
-    }
-    p = next;
-  }
+  appendVisibleText(text, out, static_cast<size_t>(std::max(width, 0)));
 }
 
 }  // namespace

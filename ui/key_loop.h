@@ -33,7 +33,7 @@ void runGuarded(Step&& step) {
 
 // Appends to outputBuffer the bottom-row report of the kept error, if any
 // ("Error: " and the message in inverse colours, cut to the row's width,
-// control characters shown as "?"), and forgets the error. The cursor
+// control characters shown as U+FFFD), and forgets the error. The cursor
 // comes back to where it was, so an open prompt line goes on working.
 void appendKeptActionError();
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "net/download.h"
 #include "net/network_start.h"
 #include "net/url.h"
 #include "platform/terminal.h"
@@ -111,9 +110,6 @@ int main(int argc, char** argv) {
 
   startTime = std::time(nullptr);
   std::srand(static_cast<unsigned>(startTime));
-  // Downloads hand this callback to their transfers themselves; there is
-  // nothing to register beforehand.
-  static_cast<void>(&progressCallback);
 
   if (argc == 2 && argv[1][0] != '\0') runGuarded([&] { openArgument(argv[1]); });
   uint32_t error = runKeyLoop();

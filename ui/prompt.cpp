@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "core/terminal_text.h"
-#include "document/layouts.h"
 #include "net/response.h"
 #include "net/url.h"
 #include "platform/key_codes.h"
@@ -120,7 +119,7 @@ void handlePromptInput(int key) {
     promptText.append(static_cast<char>(key));
     if (key < 0x80) {
       std::string echo;
-      appendVisibleTypedByte(static_cast<char>(key), echo);
+      appendVisibleCodePoint(static_cast<char32_t>(key), echo);
       writeOutput(echo);
     } else {
       // Part of a UTF-8 character, which may be a C1 control (U+0080 to

@@ -32,6 +32,8 @@ TEST(TerminalText, ControlsBecomeReplacementCharacters) {
       {"latin-1 \xE9", "latin-1 \xC3\xA9"},
       {"overlong \xC0\x80", "overlong " + r},
       {"st \x1b\\", "st " + r + "\\"},
+      {"surrogate \xED\xA0\x80!", "surrogate " + r + "!"},
+      {"last surrogate \xED\xBF\xBF", "last surrogate " + r},
   };
   for (const auto& c : cases) {
     std::string out;
@@ -50,10 +52,48 @@ TEST(TerminalText, CodePointsAtTheEdgesOfTheControlRanges) {
     EXPECT_EQ(isTerminalControl(c.c), c.control) << std::hex << static_cast<uint32_t>(c.c);
 }
 
-TEST(TerminalText, TypedBytesKeepTheUsersUtf8) {
-  std::string out;
-  for (char b : std::string("a\t\xC3\xA9\x7f\x03")) appendVisibleTypedByte(b, out);
-  EXPECT_EQ(out, "a" + r + "\xC3\xA9" + r + r);
+TEST(TerminalText, OneCodePointAtATime) {
+  const struct {
+    char32_t c;
+    std::string shown;
+  } cases[] = {
+      {U'a', "a"},
+      {0x1B, r},
+      {0x85, r},
+      {0xA0, "\xC2\xA0"},
+      {0xD7FF, "\xED\x9F\xBF"},
+      {0xD800, r},  // surrogates have no UTF-8 form of their own
+      {0xDFFF, r},
+      {0xE000, "\xEE\x80\x80"},
+      {0xFFFD, r},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0x110000, ""},  // beyond Unicode: nothing at all
+      {0xFFFFFFFF, ""},
+  };
+  for (const auto& c : cases) {
+    std::string out = ">";
+    appendVisibleCodePoint(c.c, out);
+    EXPECT_EQ(out, ">" + c.shown) << std::hex << static_cast<uint32_t>(c.c);
+  }
+}
+
+TEST(TerminalText, CutAfterSoManyCodePoints) {
+  const struct {
+    std::string bytes;
+    size_t limit;
+    std::string shown;
+  } cases[] = {
+      {"abcdef", 3, "abc"},
+      {"abc", 3, "abc"},
+      {"abc", 0, ""},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9"},  // characters, not bytes
+      {"\x1b[2J", 2, r + "["},                              // a replaced control counts as one
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    appendVisibleText(c.bytes, out, c.limit);
+    EXPECT_EQ(out, c.shown) << c.bytes << " cut at " << c.limit;
+  }
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "core/utf8.h"
 #include "document/flat_document.h"
+#include "document/layout_dispatch.h"
 #include "document/layouts.h"
-#include "document/relayout.h"
 
 namespace velloran::testing {
 

@@ -5,7 +5,6 @@
 
 #include "document/layouts.h"
 #include "tests/document/layout_test_support.h"
-#include "ui/ui_state.h"
 
 namespace velloran {
 namespace {
@@ -16,11 +15,12 @@ using testing::LayoutCase;
 
 constexpr std::string_view kIntro = "Error parsing Text content:\n";
 
-class TextLayout : public ::testing::Test {
- protected:
-  void SetUp() override { wrapPlainText = false; }
-  void TearDown() override { wrapPlainText = false; }
-};
+class TextLayout : public ::testing::Test {};
+
+// Plain text with the user's hard wrap on.
+void layoutTextWrapped(std::string_view content, RectT<int> area, FlatDocument& doc) {
+  layoutText(content, area, doc, PlainTextWrap::Hard);
+}
 
 TEST_F(TextLayout, LinesAndBreaks) {
   const std::vector<LayoutCase> cases = {
@@ -42,7 +42,6 @@ TEST_F(TextLayout, LinesAndBreaks) {
 }
 
 TEST_F(TextLayout, HardWrapWhenSet) {
-  wrapPlainText = true;
   const std::vector<LayoutCase> cases = {
       {"200 characters at width 80", std::string(200, 'x'), 80,
        std::string(80, 'x') + "\n" + std::string(80, 'x') + "\n" + std::string(40, 'x') + "\n"},
@@ -64,7 +63,7 @@ TEST_F(TextLayout, HardWrapWhenSet) {
        "abcd \nhttp:\n//h\n",
        {{"http:\n//h", "http://h"}}},
   };
-  for (const auto& c : cases) checkLayout(layoutText, c);
+  for (const auto& c : cases) checkLayout(layoutTextWrapped, c);
 }
 
 TEST_F(TextLayout, UrlsBecomeLinks) {
@@ -130,11 +129,9 @@ TEST_F(TextLayout, UrlsBecomeLinks) {
   for (const auto& c : cases) checkLayout(layoutText, c);
 }
 
-TEST_F(TextLayout, ReadsTheWrapSettingAtTheStart) {
-  wrapPlainText = true;
-  layOut(layoutText, "abcdef", {0, 0, 3, 24});
+TEST_F(TextLayout, TheWrapSettingIsTheCallers) {
+  layOut(layoutTextWrapped, "abcdef", {0, 0, 3, 24});
   EXPECT_EQ(testing::textOf(document), "abc\ndef\n\n");
-  wrapPlainText = false;
   layOut(layoutText, "abcdef", {0, 0, 3, 24});
   EXPECT_EQ(testing::textOf(document), "abcdef\n");
 }

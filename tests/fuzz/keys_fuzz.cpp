@@ -30,6 +30,7 @@
 #include "ui/navigation.h"
 #include "ui/prompt.h"
 #include "ui/render.h"
+#include "ui/transfer_feedback.h"
 #include "ui/ui_state.h"
 
 using namespace velloran;

@@ -14,6 +14,7 @@
 #include "tests/fuzz/terminal_output.h"
 #include "ui/commands.h"
 #include "ui/dump.h"
+#include "ui/relayout.h"
 #include "ui/render.h"
 #include "ui/ui_state.h"
 

@@ -11,6 +11,7 @@
 #include "net/error_page.h"
 #include "net/response.h"
 #include "tests/fuzz/terminal_output.h"
+#include "ui/relayout.h"
 #include "ui/render.h"
 #include "ui/ui_state.h"
 

@@ -13,6 +13,7 @@
 #include "platform/terminal.h"
 #include "tests/hostile/hostile_servers.h"
 #include "tests/net/net_fixture.h"
+#include "ui/transfer_feedback.h"
 
 namespace velloran {
 namespace {
@@ -113,6 +114,7 @@ TEST_F(HostileDownloadTest, OnlyACompleteDownloadReplacesAFile) {
   };
   transferLimits.downloadBytes = 100'000;
   fs::create_directory("Downloads");
+  installTransferFeedback();  // Esc is read as the key loop reads it
   for (const Case& c : failures) {
     test::writeFile(fs::path("Downloads") / c.name, "old");
     waitingCalls = 0;
@@ -135,6 +137,8 @@ TEST_F(HostileDownloadTest, OnlyACompleteDownloadReplacesAFile) {
     EXPECT_EQ(test::readFile("Downloads/whole.bin"), "/whole.bin") << url;
     EXPECT_EQ(filesBelow("Downloads"), std::vector<std::string>{"whole.bin"}) << url;
   }
+  removeTransferFeedback();
+  cancelRequested = escapeKeyPressed;
 }
 
 }  // namespace

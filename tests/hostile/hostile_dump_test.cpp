@@ -8,6 +8,7 @@
 #include "document/layouts.h"
 #include "net/response.h"
 #include "ui/dump.h"
+#include "ui/relayout.h"
 #include "ui/ui_state.h"
 
 namespace velloran {

@@ -12,6 +12,7 @@
 #include "platform/terminal.h"
 #include "tests/hostile/hostile_servers.h"
 #include "tests/net/net_fixture.h"
+#include "ui/transfer_feedback.h"
 
 namespace velloran {
 namespace {
@@ -123,7 +124,8 @@ TEST_F(HostileServerTest, EscCancelsASilentServerOfEveryProtocol) {
   test::HostileGeminiServer gemini(scratch.path());
   transferLimits.connectSeconds = 60;
   transferLimits.idleSeconds = 60;
-  pageLoadFeedback = true;
+  // As the key loop has it: the loading line, and Esc read from the keys.
+  installTransferFeedback();
   cancelRequested = escapeKeyPressed;
   setKeySource(escapeKey, escapeAfterAFewCalls);
   const std::string urls[] = {http.url("http", "/silent"), gemini.url("/silent"),

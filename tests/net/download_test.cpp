@@ -6,10 +6,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "tests/net/net_fixture.h"
-#include "ui/ui_state.h"
 
 namespace velloran {
 namespace {
@@ -33,22 +30,18 @@ std::vector<std::string> entries(const fs::path& directory) {
   return names;
 }
 
-int cancelCalls = 0;
-bool cancelAfterFiveCalls() { return ++cancelCalls > 5; }
-
 class DownloadTest : public test::NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    // The progress line goes to the terminal; keep it out of the test log.
+    // Downloads tell a listener how they go and never draw themselves.
     testing::internal::CaptureStdout();
     ASSERT_TRUE(test::startScripted(http, "http"));
     ASSERT_TRUE(test::makeCertificate(scratch.path(), "a"));
     ASSERT_TRUE(test::startScriptedGemini(gemini, scratch.path(), "a"));
-    cancelCalls = 0;
   }
   void TearDown() override {
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     NetTest::TearDown();
   }
   std::string httpUrl(const std::string& path) const {
@@ -122,10 +115,12 @@ TEST_F(DownloadTest, FailuresLeaveNoFile) {
 TEST_F(DownloadTest, EscCancelsAndLeavesNoFile) {
   REQUIRE_URL_HELPERS();
   for (const std::string& url : {httpUrl("/files/trickle.bin"), geminiUrl("/trickle.bin")}) {
-    cancelCalls = 0;
-    cancelRequested = cancelAfterFiveCalls;
+    test::listen(5);
     DownloadResult result;
     EXPECT_FALSE(downloadFile(url, "Downloads", result)) << url;
+    EXPECT_EQ(test::heard.downloadsStarted, std::vector<std::string>{url});
+    EXPECT_EQ(test::heard.downloadReports, 6) << url;
+    EXPECT_EQ(test::heard.pageReports, 0) << url;
     EXPECT_EQ(result.message, "Could not download file.") << url;
     EXPECT_EQ(entries("Downloads"), std::vector<std::string>{}) << url;
   }
@@ -224,24 +219,6 @@ TEST_F(DownloadTest, ChangedKeyStopsAGeminiDownload) {
   EXPECT_FALSE(downloadFile(geminiUrl("/file.bin"), "Downloads", result));
   EXPECT_EQ(entries("Downloads"), std::vector<std::string>{});
   EXPECT_EQ(readFile(scratch.path() / "requests.log"), "");
-}
-
-TEST(DownloadProgressTest, DrawsAtMostOncePerSecondAndAnswersEsc) {
-  startTime = static_cast<int64_t>(std::time(nullptr)) - 1'000;
-  cancelRequested = test::neverCancel;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(progressCallback(nullptr, 1000, 250, 0, 0), 0);
-  EXPECT_EQ(progressCallback(nullptr, 1000, 500, 0, 0), 0);  // same second: not drawn
-  const std::string drawn = testing::internal::GetCapturedStdout();
-  EXPECT_NE(drawn.find(" 25% 250\x1b[40m\x1b[37m"), std::string::npos) << drawn;
-  EXPECT_EQ(drawn.find("500"), std::string::npos) << drawn;
-  EXPECT_TRUE(outputBuffer.empty());
-
-  cancelRequested = [] { return true; };
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(progressCallback(nullptr, 0, 0, 0, 0), 1);
-  testing::internal::GetCapturedStdout();
-  cancelRequested = escapeKeyPressed;
 }
 
 }  // namespace

@@ -107,21 +107,16 @@ TEST_F(GeminiScriptedTest, SilentServerTimesOut) {
   EXPECT_EQ(body(), "# Before the stall\n");
 }
 
-int cancelCalls = 0;
-bool cancelAfterThreeCalls() { return ++cancelCalls > 3; }
-
-TEST_F(GeminiScriptedTest, EscCancelsALoadingPage) {
-  pageLoadFeedback = true;
-  cancelCalls = 0;
-  cancelRequested = cancelAfterThreeCalls;
+TEST_F(GeminiScriptedTest, TheListenerHearsThePageAndCanStopIt) {
+  test::listen(3);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(fetchUrl(url("/stall")));
-  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the network code never draws";
   EXPECT_EQ(body(), curlText(CURLE_ABORTED_BY_CALLBACK));
   EXPECT_EQ(contentType(), "text/plain");
-  EXPECT_NE(screen.find("\x1b[2K\x1b[47m\x1b[30mLoading " + url("/stall") + "\x1b[40m\x1b[37m"),
-            std::string::npos)
-      << screen;
+  EXPECT_EQ(test::heard.pagesStarted, std::vector<std::string>{url("/stall")});
+  EXPECT_EQ(test::heard.pageReports, 4);
+  EXPECT_EQ(test::heard.downloadReports, 0);
 }
 
 TEST_F(GeminiScriptedTest, KeyIsTrustedOnFirstUseAndAChangeIsRefused) {

@@ -89,18 +89,15 @@ TEST_F(HttpScriptedTest, SilentServerTimesOut) {
   EXPECT_EQ(body(), curlText(CURLE_OPERATION_TIMEDOUT));
 }
 
-int cancelCalls = 0;
-bool cancelAfterThreeCalls() { return ++cancelCalls > 3; }
-
-TEST_F(HttpScriptedTest, EscCancelsALoadingPage) {
-  pageLoadFeedback = true;
-  cancelCalls = 0;
-  cancelRequested = cancelAfterThreeCalls;
+TEST_F(HttpScriptedTest, TheListenerHearsThePageAndCanStopIt) {
+  test::listen(3);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(fetchUrl(url("/stall")));
-  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the network code never draws";
   EXPECT_EQ(body(), curlText(CURLE_ABORTED_BY_CALLBACK));
-  EXPECT_NE(screen.find("Loading " + url("/stall")), std::string::npos) << screen;
+  EXPECT_EQ(test::heard.pagesStarted, std::vector<std::string>{url("/stall")});
+  EXPECT_EQ(test::heard.pageReports, 4);
+  EXPECT_EQ(test::heard.downloadReports, 0);
 }
 
 CURL* noHandle() { return nullptr; }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "net/response.h"
 #include "net/transfer_control.h"
@@ -14,21 +16,41 @@ namespace velloran::test {
 
 inline bool neverCancel() { return false; }
 
+// What the transfers told the listener that listen() installs.
+struct HeardTransfers {
+  std::vector<std::string> pagesStarted;
+  std::vector<std::string> downloadsStarted;
+  int pageReports = 0;
+  int downloadReports = 0;
+  int stopAfter = -1;  // reports answered "go on" before the stop; -1: never
+};
+inline HeardTransfers heard;
+
+inline void listen(int stopAfter = -1) {
+  heard = HeardTransfers{};
+  heard.stopAfter = stopAfter;
+  transferListener.started = [](TransferKind kind, std::string_view url) {
+    (kind == TransferKind::Page ? heard.pagesStarted : heard.downloadsStarted).emplace_back(url);
+  };
+  transferListener.mayGoOn = [](TransferKind kind, int64_t, int64_t) {
+    const int reports = kind == TransferKind::Page ? ++heard.pageReports : ++heard.downloadReports;
+    return heard.stopAfter < 0 || reports <= heard.stopAfter;
+  };
+}
+
 // Every network test runs in its own scratch directory with the default
-// limits, no key reading and a cleared Response.
+// limits, no listener and a cleared Response.
 class NetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     clearResponse();
     transferLimits = TransferLimits{};
-    cancelRequested = neverCancel;
-    pageLoadFeedback = false;
+    transferListener = TransferListener{};
     createCurlHandle = curl_easy_init;
   }
   void TearDown() override {
     transferLimits = TransferLimits{};
-    cancelRequested = escapeKeyPressed;
-    pageLoadFeedback = false;
+    transferListener = TransferListener{};
     createCurlHandle = curl_easy_init;
     clearResponse();
   }

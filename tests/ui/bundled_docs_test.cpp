@@ -9,6 +9,7 @@
 #include "net/url.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/local_link.h"
+#include "ui/relayout.h"
 
 namespace velloran {
 namespace {

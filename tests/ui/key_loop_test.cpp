@@ -64,20 +64,23 @@ struct RowCase {
 };
 
 TEST_F(ActionError, TheMessageFitsOneRowAndCannotDriveTheTerminal) {
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD, as everywhere on the screen
   std::string accents;
   for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
   std::string accentsCut;
   for (int i = 0; i < 72; ++i) accentsCut += "\xC3\xA9";
   const std::vector<RowCase> cases = {
       {"empty message", "", 79, "Error: "},
-      {"escape sequence", "a\x1b[2Jb", 79, "Error: a?[2Jb"},
-      {"line breaks and tabs", "one\r\ntwo\tthree", 79, "Error: one??two?three"},
-      {"C1 control", "x\xC2\x85y", 79, "Error: x?y"},
-      {"DEL", "x\x7fy", 79, "Error: x?y"},
+      {"escape sequence", "a\x1b[2Jb", 79, "Error: a" + r + "[2Jb"},
+      {"line breaks and tabs", "one\r\ntwo\tthree", 79, "Error: one" + r + r + "two" + r + "three"},
+      {"C1 control", "x\xC2\x85y", 79, "Error: x" + r + "y"},
+      {"lone C1 byte", "x\x9By", 79, "Error: x" + r + "y"},
+      {"DEL", "x\x7fy", 79, "Error: x" + r + "y"},
       {"long message cut to the row", std::string(100, 'x'), 79, "Error: " + std::string(72, 'x')},
       {"exactly fits", std::string(72, 'x'), 79, "Error: " + std::string(72, 'x')},
       {"UTF-8 counted by characters", accents, 79, "Error: " + accentsCut},
       {"narrow terminal", "message", 5, "Error"},
+      {"narrower than the label", "message", 3, "Err"},
   };
   for (const RowCase& c : cases) {
     screenArea.w = c.screenWidth;

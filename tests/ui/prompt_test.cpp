@@ -67,6 +67,33 @@ TEST_F(PromptTest, TypedControlsAreKeptButEchoedHarmlessly) {
   EXPECT_EQ(output_.text().substr(before), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST_F(PromptTest, EachTypedKeyIsEchoedThroughTheTerminalFilter) {
+  const std::string r = "\xEF\xBF\xBD";
+  const std::string redraw = "\x1b[2K\x1b[0;0H/";
+  const struct {
+    const char* name;
+    std::string keys;
+    std::string echo;  // after the last key
+  } cases[] = {
+      {"letter", "a", "a"},
+      {"tab", "\t", r},
+      {"DEL", "\x7f", r},
+      {"Ctrl+C", "\x03", r},
+      // A byte of 0x80 or more redraws the line from the text, so that the
+      // user's UTF-8 shows whole and a typed C1 control cannot act.
+      {"UTF-8 letter", "\xC3\xA9", redraw + "\xC3\xA9"},
+      {"C1 control", "\xC2\x9B", redraw + r},
+  };
+  for (const auto& c : cases) {
+    open("/");
+    type(c.keys.substr(0, c.keys.size() - 1));
+    const size_t before = output_.text().size();
+    type(c.keys.substr(c.keys.size() - 1));
+    EXPECT_EQ(output_.text().substr(before), c.echo) << c.name;
+    EXPECT_EQ(promptText.view(), "/" + c.keys) << c.name;
+  }
+}
+
 TEST_F(PromptTest, BackspaceRemovesOneUtf8Character) {
   const struct {
     const char* text;

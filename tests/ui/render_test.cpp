@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ui_fixture.h"
 #include "core/terminal_text.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace velloran {
 namespace {
@@ -20,8 +20,8 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // The frame walk written the plain way: every link tested at every index.
 // The renderer must write exactly these bytes. Two rules of our own are
-// part of it: controls are shown as U+FFFD, and the blank rows above a text
-// scrolled below the top are at most a frame's height.
+// part of it: controls and surrogates are shown as U+FFFD, and the blank
+// rows above a text scrolled below the top are at most a frame's height.
 std::string referenceFrame() {
   std::string out(kFrameStart);
   const int64_t top = viewport.y;
@@ -55,7 +55,7 @@ std::string referenceFrame() {
     if (top <= line && line < bottom) {
       if (c == U'\n') {
         out += "\r\n";
-      } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF)) {
         out += kReplacement;
       } else {
         appendUtf8(std::u32string_view(&c, 1), out);
@@ -84,8 +84,8 @@ class RenderTest : public testing::UiTest {};
 
 TEST_F(RenderTest, MatchesThePlainWalkOnGeneratedDocuments) {
   std::mt19937 random(20240611);
-  const char32_t alphabet[] = {U'a', U'b', U' ',  U'\n',    U'\n', 0xE9, 0x1F600, 0x1B,
-                               0x9B, 0x7F, U'\t', 0x110000, U'x',  U'y', U'z',    U'\n'};
+  const char32_t alphabet[] = {U'a', U'b',  U' ',     U'\n', U'\n', 0xE9, 0x1F600, 0x1B,  0x9B,
+                               0x7F, U'\t', 0x110000, U'x',  U'y',  U'z', U'\n',   0xD800};
   const auto pick = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
@@ -164,12 +164,13 @@ TEST_F(RenderTest, FindMatchInsideAnUnselectedLinkIsUnderlinedAndInverse) {
 TEST_F(RenderTest, ControlsFromThePageReachTheTerminalAsReplacementCharacters) {
   setText(
       U"a\x1b[2Jb\x9b"
-      U"31mc\x7f\x07\u00e9");
+      U"31mc\x7f\x07\u00e9" +
+      std::u32string{0xDC00} + U"z");  // a lone surrogate has no UTF-8 form
   addLink(0, 1, "https://x/\x1b]0;owned\x07\xc2\x9b");
   selectedLink = 0;
   const std::string out = frame();
   const std::string r(kReplacement);
-  EXPECT_NE(out.find("a\x1b[40m\x1b[37m" + r + "[2Jb" + r + "31mc" + r + r + "\xC3\xA9"),
+  EXPECT_NE(out.find("a\x1b[40m\x1b[37m" + r + "[2Jb" + r + "31mc" + r + r + "\xC3\xA9" + r + "z"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("https://x/" + r + "]0;owned" + r + r), std::string::npos) << out;

@@ -1,10 +1,6 @@
-#include "document/relayout.h"
+#include "document/layout_dispatch.h"
 
 #include <curl/curl.h>
-
-#include "document/layouts.h"
-#include "net/response.h"
-#include "ui/ui_state.h"
 
 namespace velloran {
 
@@ -52,6 +48,18 @@ LayoutEntry chooseLayout(std::string_view contentType, std::string_view url) {
   return nullptr;
 }
 
+void layOutPage(const PageLayoutRequest& page, FlatDocument& doc) {
+  doc.reset();
+  const LayoutEntry layout = chooseLayout(page.contentType, page.url);
+  // Plain text is the one layout with a setting of its own.
+  constexpr LayoutEntry plainText = layoutText;
+  if (layout == plainText)
+    layoutText(page.body, page.area, doc, page.plainTextWrap);
+  else if (layout != nullptr)
+    layout(page.body, page.area, doc);
+  storeUrlAndTitle(doc, page.url);
+}
+
 bool urlFragment(std::string_view url, std::string& fragment) {
   if (url.empty()) return false;
   CURLU* handle = curl_url();
@@ -76,23 +84,6 @@ void scrollToAnchor(const FlatDocument& doc, std::string_view fragment, RectT<in
     if (link.start < doc.text.count) view.y = static_cast<int>(doc.lineOf(link.start));
     return;
   }
-}
-
-void relayout() {
-  if (!relayoutPending) return;
-  relayoutPending = false;
-  selectedLink = -1;
-  findMark = FindMark{};
-  redrawPending = true;
-
-  document.reset();
-  if (const LayoutEntry layout = chooseLayout(response.contentType, response.url))
-    layout(response.body, viewport, document);
-  storeUrlAndTitle(document, response.url);
-
-  std::string fragment;
-  if (urlFragment(document.url, fragment)) scrollToAnchor(document, fragment, viewport);
-  redrawPending = true;
 }
 
 }  // namespace velloran

@@ -1,4 +1,4 @@
-#include "document/relayout.h"
+#include "document/layout_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -6,38 +6,18 @@
 #include <vector>
 
 #include "document/layouts.h"
-#include "net/response.h"
 #include "tests/document/layout_test_support.h"
-#include "ui/ui_state.h"
 
 namespace velloran {
 namespace {
 
 using testing::textOf;
 
-void setResponse(std::string_view contentType, std::string_view url, std::string_view body) {
-  clearResponse();
-  response.url = response.strings.store(url);
-  response.contentType = response.data.store(contentType);
-  response.appendBody(body);
-  relayoutPending = true;
+// Lays a page out into the global document at 40 columns.
+void layOut(std::string_view contentType, std::string_view url, std::string_view body,
+            PlainTextWrap wrap = PlainTextWrap::Off, int width = 40) {
+  layOutPage({contentType, url, body, {0, 0, width, 24}, wrap}, document);
 }
-
-class Relayout : public ::testing::Test {
- protected:
-  void SetUp() override { resetState(); }
-  void TearDown() override { resetState(); }
-  static void resetState() {
-    clearResponse();
-    document.reset();
-    relayoutPending = false;
-    redrawPending = false;
-    selectedLink = -1;
-    findMark = {};
-    viewport = {0, 0, 40, 24};
-    wrapPlainText = false;
-  }
-};
 
 TEST(ChooseLayout, ContentTypeThenUrlEnding) {
   struct Case {
@@ -134,19 +114,16 @@ TEST(ScrollToAnchor, FirstLinkWithTheSameNameSetsTheTopLine) {
   document.reset();
 }
 
-TEST_F(Relayout, GemtextPageGetsItsUrlAsUrlAndTitle) {
-  setResponse("text/gemini", "gemini://h/index.gmi", "# Title\ntext\n=> /a A");
-  relayout();
+TEST(LayOutPage, GemtextPageGetsItsUrlAsUrlAndTitle) {
+  layOut("text/gemini", "gemini://h/index.gmi", "# Title\ntext\n=> /a A");
   EXPECT_EQ(textOf(document), "# Title\ntext\nA\n");
   EXPECT_EQ(document.links.count, 1u);
   EXPECT_EQ(document.headings.count, 1u);
   EXPECT_EQ(document.url, "gemini://h/index.gmi");
   EXPECT_EQ(document.title, "gemini://h/index.gmi");
-  EXPECT_FALSE(relayoutPending);
-  EXPECT_TRUE(redrawPending);
 }
 
-TEST_F(Relayout, DispatchesThroughTheResponse) {
+TEST(LayOutPage, DispatchesByTypeThenUrl) {
   struct Case {
     const char* contentType;
     const char* url;
@@ -161,67 +138,55 @@ TEST_F(Relayout, DispatchesThroughTheResponse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.contentType);
-    setResponse(c.contentType, c.url, c.body);
-    relayout();
+    layOut("text/plain", "old.txt", "an older page");
+    layOut(c.contentType, c.url, c.body);
     EXPECT_EQ(textOf(document), c.text);
     EXPECT_EQ(document.url, c.url);
     EXPECT_EQ(document.title, c.url);
   }
 }
 
-TEST_F(Relayout, DoesNothingUnlessPending) {
-  setResponse("text/plain", "a.txt", "hello");
-  relayoutPending = false;
-  selectedLink = 2;
-  relayout();
-  EXPECT_EQ(document.text.count, 0u);
-  EXPECT_EQ(selectedLink, 2);
-  EXPECT_FALSE(redrawPending);
-}
-
-TEST_F(Relayout, ClearsSelectionAndFindMarkEvenForTheSamePage) {
-  setResponse("text/plain", "a.txt", "http://h/ http://i/");
-  for (int pass = 0; pass < 2; ++pass) {
-    SCOPED_TRACE(pass);
-    selectedLink = 1;
-    findMark = {3, 5};
-    relayoutPending = true;
-    relayout();
-    EXPECT_EQ(selectedLink, -1);
-    EXPECT_EQ(findMark.start, 0u);
-    EXPECT_EQ(findMark.end, 0u);
-    EXPECT_EQ(document.links.count, 2u);
+TEST(LayOutPage, TheWrapSettingReachesPlainTextOnly) {
+  layOut("text/plain", "", "abcdef", PlainTextWrap::Off, 3);
+  EXPECT_EQ(textOf(document), "abcdef\n");
+  layOut("text/plain", "", "abcdef", PlainTextWrap::Hard, 3);
+  EXPECT_EQ(textOf(document), "abc\ndef\n\n");
+  // Every other layout wraps its own way, whatever the setting.
+  const struct {
+    const char* contentType;
+    const char* body;
+  } others[] = {
+      {"text/gemini", "```\nabcdef\n```\nab cdef"},
+      {"text/markdown", "    abcdef\n\nab cdef"},
+      {"text/gopher", "iabcdef\t\th\t1"},
+      {"text/html",
+       "<!DOCTYPE html>\n<html><head><title>T</title></head><body><pre>abcdef</pre></body></html>"},
+  };
+  for (const auto& c : others) {
+    layOut(c.contentType, "", c.body, PlainTextWrap::Off, 3);
+    const std::string off = textOf(document);
+    EXPECT_FALSE(off.starts_with("Error")) << c.contentType << ": " << off;
+    layOut(c.contentType, "", c.body, PlainTextWrap::Hard, 3);
+    EXPECT_EQ(textOf(document), off) << c.contentType;
   }
 }
 
-TEST_F(Relayout, KeepsTheScrollPositionWhenNoAnchorMatches) {
-  // Only HTML anchors carry names, so a gemtext fragment matches nothing.
-  setResponse("text/plain", "https://h/a.txt#l2", "a\nb\nc");
-  viewport.y = 1;
-  relayout();
-  EXPECT_EQ(viewport.y, 1);
-  EXPECT_EQ(viewport.w, 40);
-}
-
-TEST_F(Relayout, LaysOutWithTheViewportWidth) {
-  setResponse("text/gemini", "a.gmi", "aaaa bbbb");
-  viewport.w = 4;
-  relayout();
+TEST(LayOutPage, LaysOutWithTheAreaWidth) {
+  layOut("text/gemini", "a.gmi", "aaaa bbbb", PlainTextWrap::Off, 4);
   EXPECT_EQ(textOf(document), "aaaa\nbbbb\n");
   EXPECT_EQ(document.bounds.w, 4);
 }
 
-TEST_F(Relayout, ErrorTextStillGetsUrlAndTitle) {
+TEST(LayOutPage, ErrorTextStillGetsUrlAndTitle) {
   std::string headings;
   for (int i = 0; i <= 1000; ++i) headings += "# h\n";
-  setResponse("text/gemini", "a.gmi", headings);
-  relayout();
+  layOut("text/gemini", "a.gmi", headings);
   EXPECT_EQ(textOf(document), "Error parsing Gemini content:\nHeading limit reached (1000)");
   EXPECT_EQ(document.url, "a.gmi");
   EXPECT_EQ(document.title, "a.gmi");
 }
 
-TEST_F(Relayout, PageThatFillsTheStringPoolIsShownWithoutUrlAndTitle) {
+TEST(LayOutPage, PageThatFillsTheStringPoolIsShownWithoutUrlAndTitle) {
   // Link URLs that leave less room in the pool than the page URL needs.
   const std::string url = "gemini://h/a-page-address.gmi";
   std::string body;
@@ -232,20 +197,17 @@ TEST_F(Relayout, PageThatFillsTheStringPoolIsShownWithoutUrlAndTitle) {
   }
   const uint64_t rest = FlatDocument::kStringCapacity - used - url.size();  // < URL + NUL
   body += "=> " + std::string(rest, 'v') + "\n";
-  setResponse("text/gemini", url, body);
-  relayout();
+  layOut("text/gemini", url, body);
   EXPECT_EQ(document.links.count, used / 1000 + 1);
   EXPECT_TRUE(document.url.empty());
   EXPECT_TRUE(document.title.empty());
-  EXPECT_TRUE(redrawPending);
 }
 
-TEST_F(Relayout, UrlIsKeptWhenOnlyTheTitleCopyDoesNotFit) {
+TEST(LayOutPage, UrlIsKeptWhenOnlyTheTitleCopyDoesNotFit) {
   // Room for the URL but not for its title copy.
   const std::string url = "gemini://h/p.gmi";
   const uint64_t linkBytes = FlatDocument::kStringCapacity - (url.size() + 1) - url.size();
-  setResponse("text/gemini", url, "=> " + std::string(linkBytes - 1, 'u'));
-  relayout();
+  layOut("text/gemini", url, "=> " + std::string(linkBytes - 1, 'u'));
   EXPECT_EQ(document.url, url);
   EXPECT_TRUE(document.title.empty());
 }
