@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "net/charset.h"
 #include "net/gemini_client.h"
 #include "net/response.h"
 #include "net/url.h"
@@ -20,6 +21,9 @@ struct StatusRange {
   int32_t high;
   std::string_view text;
 };
+
+// What a Gemini header can carry after its status.
+constexpr size_t kGeminiMetaLimit = 1'024;
 
 constexpr StatusRow kHttpStatusTexts[] = {
     {301, "Moved Permanently"},  {302, "Found"},          {308, "Permanent Redirect"},
@@ -80,6 +84,15 @@ std::string certificateChangedPage() {
          "the new one.";
 }
 
+// The type is named, and the address stands on a line of its own, where
+// the page's layout makes a link of it for G to download.
+std::string unsupportedTypePage() {
+  std::string text = "Content type not supported: " + std::string(response.contentType);
+  if (hasKnownScheme(response.url))
+    text += "\nSelect the link below and press G to download it:\n" + std::string(response.url);
+  return text;
+}
+
 }  // namespace
 
 std::string_view httpStatusText(int32_t status) {
@@ -96,7 +109,7 @@ std::string describeFetchError() {
     case FetchError::OutOfMemory:
       return "Error: Out of memory.";
     case FetchError::UnsupportedContentType:
-      return "Content type not supported: " + std::string(r.contentType);
+      return unsupportedTypePage();
     case FetchError::UnsupportedContentLength:
       return "Content length not supported (max. 1MB): " +
              std::to_string(static_cast<uint64_t>(r.contentLength));
@@ -116,6 +129,9 @@ std::string describeFetchError() {
         std::string target;
         resolveUrl(r.url, r.location, target);
         text += "\nLocation: " + target;
+      } else if (r.status >= 40 && r.status <= 69 && !r.meta.empty()) {
+        // The server's own reason; the page's layout filters controls out.
+        text += "\n" + std::string(r.meta.substr(0, kGeminiMetaLimit));
       }
       return text;
     }
@@ -123,6 +139,12 @@ std::string describeFetchError() {
       return certificateChangedPage();
     case FetchError::UnsupportedGopherItem:
       return gopherItemPage();
+    case FetchError::IdentityFailed:
+      return "Gemini error:\nClient certificate not usable: " + std::string(r.meta);
+    case FetchError::UnsupportedCharset:
+      return "Charset not supported: " + contentCharset(r.contentType);
+    case FetchError::InvalidCharsetText:
+      return "Invalid text for charset " + contentCharset(r.contentType);
     case FetchError::None:
       break;
   }

@@ -21,6 +21,12 @@ enum class FetchError : int32_t {
   CertificateChanged = 7,
   // A Gopher URL whose path names no item type the browser shows.
   UnsupportedGopherItem = 8,
+  // The client certificate bound to the URL could not be read; `meta` says why.
+  IdentityFailed = 9,
+  // The body's declared charset cannot be converted to UTF-8.
+  UnsupportedCharset = 10,
+  // The body holds bytes that are not text in its declared charset.
+  InvalidCharsetText = 11,
 };
 
 // The result of the last fetch or file load; every view points into its two
@@ -39,6 +45,9 @@ struct Response {
   std::string_view body;
   std::string_view contentType;
   std::string_view location;
+  // The Gemini meta of an answer other than 20 (the server's own words on a
+  // failure, the question of an input request); kept on its error page.
+  std::string_view meta;
 
   // Bytes into `data` without counting a terminator, so the next chunk
   // continues the same run. Throws OutOfMemoryException when they do not fit.
@@ -66,6 +75,9 @@ void clearResponse();
 size_t bodyWriteCallback(char* bytes, size_t size, size_t count, void* userData);
 bool parseDecimal(std::string_view text, int32_t& value);
 bool isSupportedContentType(std::string_view contentType, std::string_view url);
+// The media type of a content type that carries parameters: the part before
+// ";" without trailing blanks ("text/gemini; lang=en" gives "text/gemini").
+std::string_view mediaTypeOf(std::string_view contentType);
 bool loadLocalFile(std::string_view path);
 std::string readWholeFile(std::string_view path);
 

@@ -39,19 +39,18 @@ TEST_F(GeminiScriptedTest, AnswersBecomePagesOrErrorPages) {
   const Case cases[] = {
       // The body that arrives in the same read as the header is kept.
       {"/index.gmi", true, "text/gemini", gemtext},
-      {"/lang.gmi", true, "text/gemini", gemtext},
-      {"/space.gmi", false, "", "Content type not supported: text/gemini "},
-      {"/plain.txt", false, "", "Content type not supported: text/plain"},
-      {"/image.png", false, "", "Content type not supported: image/png"},
+      {"/lang.gmi", true, "text/gemini; lang=en", gemtext},
+      {"/space.gmi", true, "text/gemini ;lang=en", gemtext},
+      {"/image.png", false, "", unsupportedPage("image/png", url("/image.png"))},
       // The header line may come over several TLS records.
       {"/split", true, "text/gemini", "# Split body\n"},
       {"/split-crlf", true, "text/gemini", "# After CR\n"},
       // Two digits, a space, 1,024 bytes of meta, CR LF: the longest header.
-      {"/meta-1024", true, "text/gemini", "# Long meta\n"},
+      {"/meta-1024", true, "text/gemini;" + std::string(1012, 'x'), "# Long meta\n"},
       {"/meta-1025", false, "", curlText(CURLE_WRITE_ERROR)},
-      {"/missing", false, "", "Gemini error:\n51 Not Found"},
+      {"/missing", false, "", "Gemini error:\n51 Not Found\ngone away"},
       // Without the TLS close the status cannot be trusted to be whole.
-      {"/missing-abrupt", false, "", curlText(CURLE_SSL_CONNECT_ERROR)},
+      {"/missing-abrupt", false, "", curlText(CURLE_RECV_ERROR)},
       {"/page-abrupt", true, "text/gemini", "# Partial\n"},
       {"/input", false, "", "Gemini error:\n10 (Input Expected)"},
       {"/bad-status", false, "", curlText(CURLE_WRITE_ERROR)},

@@ -38,10 +38,10 @@ TEST_F(HttpScriptedTest, AnswersBecomePagesOrErrorPages) {
       // The second space of the status line is required; the reason is not.
       {"/no-reason", false, "", curlText(CURLE_WRITE_ERROR)},
       {"/empty-reason", true, "text/plain", "hi"},
-      {"/json-404", false, "", "Content type not supported: application/json"},
+      {"/json-404", false, "", unsupportedPage("application/json", url("/json-404"))},
       {"/plain-404", false, "", "HTTP error:\n404 Not Found"},
       {"/teapot", false, "", "HTTP error:\n418 (Client Error)"},
-      {"/upper-type", false, "", "Content type not supported: TEXT/plain"},
+      {"/upper-type", false, "", unsupportedPage("TEXT/plain", url("/upper-type"))},
       {"/no-type", false, "", curlText(CURLE_WRITE_ERROR)},
       {"/moved-301", false, "", "HTTP error:\n301 Moved Permanently\nLocation: /new"},
       {"/found-302", false, "", "HTTP error:\n302 Found"},
