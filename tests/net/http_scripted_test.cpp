@@ -117,3 +117,16 @@ TEST_F(HttpScriptedTest, OtherSchemesGoToLibcurl) {
 
 }  // namespace
 }  // namespace velloran
+
+namespace velloran {
+namespace {
+
+TEST_F(HttpScriptedTest, CharsetsAreConvertedOrRefused) {
+  EXPECT_TRUE(fetchUrl(url("/latin1.txt")));
+  EXPECT_EQ(body(), "caf\xC3\xA9\n");
+  EXPECT_FALSE(fetchUrl(url("/klingon.txt")));
+  EXPECT_EQ(body(), "Charset not supported: x-klingon");
+}
+
+}  // namespace
+}  // namespace velloran
