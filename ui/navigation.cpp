@@ -11,6 +11,7 @@
 #include "ui/history.h"
 #include "ui/local_link.h"
 #include "ui/selection.h"
+#include "ui/server_prompt.h"
 #include "ui/ui_state.h"
 
 namespace velloran {
@@ -48,6 +49,7 @@ void showSlot(const HistoryEntry& entry) {
     relayoutPending = true;
   } else if (hasKnownScheme(entry.url)) {
     const bool ok = fetchUrl(entry.url);
+    noticeServerQuestion();
     relayoutPending = true;
     // An error page is read from its top.
     viewport.x = ok ? entry.scrollX : 0;
@@ -70,6 +72,7 @@ bool openUrl(std::string_view url) {
   if (url.empty() || !hasKnownScheme(url)) return false;
   const std::string target(url);  // the caller's text may live in a buffer the fetch reuses
   const bool ok = fetchUrl(target);
+  noticeServerQuestion();
   history.remember();  // the page on screen is still the one being left
   history.push(target);
   showFromTop();
@@ -123,6 +126,7 @@ void reload() {
   const std::string url(response.url);  // the fetch clears the Response first
   if (hasKnownScheme(url)) {
     if (fetchUrl(url)) relayoutPending = true;
+    noticeServerQuestion();
   } else if (loadPageFile(url)) {
     relayoutPending = true;
   }

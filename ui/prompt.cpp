@@ -2,6 +2,7 @@
 // anything else is a URL or a file to open.
 #include "ui/prompt.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "ui/key_loop.h"
 #include "ui/navigation.h"
 #include "ui/render.h"
+#include "ui/server_prompt.h"
 #include "ui/ui_state.h"
 
 namespace velloran {
@@ -24,6 +26,17 @@ namespace {
 // Typed keys are taken while the text, the leading "/" or ":" included, is
 // shorter than this.
 constexpr uint64_t kTypingLimit = 80;
+
+// An answer to a server may fill its request, whose limit the answer
+// checks when it is sent: the typing limit is the text's own capacity.
+uint64_t typingLimit() {
+  const ServerQuestion q = serverPrompt.question;
+  return q == ServerQuestion::Input || q == ServerQuestion::SensitiveInput
+             ? kPromptTextCapacity - 1
+             : kTypingLimit;
+}
+
+bool answersServer() { return serverPrompt.question != ServerQuestion::None; }
 
 constexpr std::string_view kEraseLine = "\x1b[2K";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -38,6 +51,7 @@ void closePrompt() {
   writeOutput(kHideCursor);
   promptText.clear();
   promptActive = false;
+  endServerPrompt();
   redrawPending = true;
 }
 
@@ -50,10 +64,18 @@ void removeLastCharacter() {
   promptText.buffer[length] = '\0';
 }
 
+void appendLine() {
+  if (answersServer())
+    appendPromptShown(promptText.view(), static_cast<size_t>(std::max(screenArea.w, 1)),
+                      outputBuffer);
+  else
+    appendVisibleText(promptText.view(), outputBuffer);
+}
+
 void redrawLine() {
   outputBuffer += kEraseLine;
   moveCursor(0);
-  appendVisibleText(promptText.view(), outputBuffer);
+  appendLine();
   flushOutput();
 }
 
@@ -65,9 +87,11 @@ bool namesFileSystemEntry(const std::string& text) {
   return exists || error;
 }
 
-void submit() {
+// False when the prompt stays open.
+bool submit() {
   const std::string text(promptText.view());
-  if (text.empty()) return;
+  if (answersServer()) return answerServerPrompt(text);
+  if (text.empty()) return true;
   if (text[0] == '/') {
     findNext(std::string_view(text).substr(1), false);
   } else if (text[0] == ':') {
@@ -79,6 +103,7 @@ void submit() {
     openFile(text);
     titlePending = true;
   }
+  return true;
 }
 
 }  // namespace
@@ -86,13 +111,15 @@ void submit() {
 void openPrompt() {
   // A frame held back while keys were waiting comes first: drawn later, it
   // would cover the prompt line.
+  // Open already, so that the pending work opens no server's prompt.
+  promptActive = true;
   doPendingWork();
   moveCursor(0);
   outputBuffer += kEraseLine;
-  appendVisibleText(promptText.view(), outputBuffer);
+  appendLine();
+  if (answersServer()) appendStatusRow(serverPrompt.label, outputBuffer);
   outputBuffer += kShowCursor;
   flushOutput();
-  promptActive = true;
 }
 
 void handlePromptInput(int key) {
@@ -105,7 +132,7 @@ void handlePromptInput(int key) {
     // The prompt closes even when the action fails, so keys do not keep
     // going to a line that is no longer drawn.
     try {
-      submit();
+      if (!submit()) return;
     } catch (...) {
       closePrompt();
       throw;
@@ -115,9 +142,11 @@ void handlePromptInput(int key) {
     closePrompt();
   } else if (key == kFunctionKeyPrefix || key == kExtendedKeyPrefix) {
     readKey();  // the key's second value: function keys do nothing here
-  } else if (key > 0 && key <= 0xFF && promptText.length < kTypingLimit) {
+  } else if (key > 0 && key <= 0xFF && promptText.length < typingLimit()) {
     promptText.append(static_cast<char>(key));
-    if (key < 0x80) {
+    if (answersServer()) {
+      redrawLine();  // stars, or the end of a long text
+    } else if (key < 0x80) {
       std::string echo;
       appendVisibleCodePoint(static_cast<char32_t>(key), echo);
       writeOutput(echo);

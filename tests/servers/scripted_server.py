@@ -220,10 +220,11 @@ def query_of(conn):
 
 
 def search(status):
-    """Asks for input until a query comes, then shows it as it arrived."""
+    """Asks for input until a query comes ("again" asks once more), then
+    shows it as it arrived."""
     def answer(conn):
         query = query_of(conn)
-        if query is None:
+        if query is None or query == "again":
             orderly(conn, status + b" Search for?\r\n")
         else:
             orderly(conn, b"20 text/gemini\r\n# Query\n" + query.encode() + b"\n")
