@@ -42,13 +42,13 @@ struct GeminiTransfer {
 };
 
 enum class GeminiResult : int32_t {
-  Ok = 0,          // the server closed the TLS connection in order
-  NoHost = 1,      // the URL yields no host or port
-  TlsSetup = 2,    // context, SSL object or final close failed
-  Connection = 3,  // a read failed or a callback refused
-  BadHeader = 4,   // no complete header line within its limit
-  TimedOut = 5,    // connect or handshake too slow, or the server fell silent
-  Cancelled = 6,   // the progress callback asked to stop
+  Ok = 0,                  // the server closed the TLS connection in order
+  NoHost = 1,              // the URL yields no host or port
+  TlsSetup = 2,            // context, SSL object or final close failed
+  Connection = 3,          // a read failed or a callback refused
+  BadHeader = 4,           // no complete header line within its limit
+  TimedOut = 5,            // connect or handshake too slow, or the server fell silent
+  Cancelled = 6,           // the progress callback asked to stop
   CertificateChanged = 7,  // the server's key is not the one first trusted
   Unresolved = 8,          // the host name did not resolve
   Unreachable = 9,         // no address of the host accepted the connection

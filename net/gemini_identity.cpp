@@ -204,8 +204,8 @@ bool readIdentityBindings(std::vector<IdentityBinding>& bindings, std::string& p
     if (line.empty()) continue;
     IdentityBinding binding;
     if (!parseBinding(line, binding)) {
-      problem = std::string(file) + " line " + std::to_string(number) +
-                " is not \"host:port/path NAME\"";
+      problem =
+          std::string(file) + " line " + std::to_string(number) + " is not \"host:port/path NAME\"";
       return false;
     }
     bindings.push_back(std::move(binding));
@@ -261,8 +261,7 @@ bool createIdentity(std::string_view name, std::string& problem, std::string_vie
     made = number != nullptr && X509_set_version(certificate.get(), 2) == 1 &&
            BN_to_ASN1_INTEGER(number, X509_get_serialNumber(certificate.get())) != nullptr &&
            X509_gmtime_adj(X509_getm_notBefore(certificate.get()), 0) != nullptr &&
-           X509_gmtime_adj(X509_getm_notAfter(certificate.get()), kFiveYearsInSeconds) !=
-               nullptr &&
+           X509_gmtime_adj(X509_getm_notAfter(certificate.get()), kFiveYearsInSeconds) != nullptr &&
            X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC,
                                       reinterpret_cast<const unsigned char*>(name.data()),
                                       static_cast<int>(name.size()), -1, 0) == 1 &&

@@ -268,8 +268,9 @@ GeminiResult transfer(std::string_view url, GeminiTransfer& t) {
 
   const std::string request = std::string(url) + "\r\n";
   size_t written = 0;
-  result = complete(ssl.get(), fd, after(transferLimits.idleSeconds), t, GeminiResult::SendFailed,
-                    [&] { return SSL_write_ex(ssl.get(), request.data(), request.size(), &written); });
+  result =
+      complete(ssl.get(), fd, after(transferLimits.idleSeconds), t, GeminiResult::SendFailed,
+               [&] { return SSL_write_ex(ssl.get(), request.data(), request.size(), &written); });
   if (result != GeminiResult::Ok) return result;
   return readAnswer(ssl.get(), fd, t);
 }

@@ -62,8 +62,8 @@ struct ContentTypeRow {
 };
 
 inline constexpr ContentTypeRow contentTypeTable[] = {
-    {"text/html", ".html"},   {"text/plain", ".txt"},      {"text/markdown", ".md"},
-    {"text/gemini", ".gmi"},  {"text/gopher", ".gopher"},
+    {"text/html", ".html"},  {"text/plain", ".txt"},     {"text/markdown", ".md"},
+    {"text/gemini", ".gmi"}, {"text/gopher", ".gopher"},
 };
 
 // The one response of the program (defined with the other arena buffers).

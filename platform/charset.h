@@ -14,7 +14,6 @@ enum class CharsetConversion {
   Invalid,      // the bytes are not text in that charset, or end inside a character
 };
 
-CharsetConversion convertToUtf8(std::string_view charset, std::string_view bytes,
-                                std::string& out);
+CharsetConversion convertToUtf8(std::string_view charset, std::string_view bytes, std::string& out);
 
 }  // namespace velloran

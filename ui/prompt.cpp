@@ -31,9 +31,8 @@ constexpr uint64_t kTypingLimit = 80;
 // checks when it is sent: the typing limit is the text's own capacity.
 uint64_t typingLimit() {
   const ServerQuestion q = serverPrompt.question;
-  return q == ServerQuestion::Input || q == ServerQuestion::SensitiveInput
-             ? kPromptTextCapacity - 1
-             : kTypingLimit;
+  return q == ServerQuestion::Input || q == ServerQuestion::SensitiveInput ? kPromptTextCapacity - 1
+                                                                           : kTypingLimit;
 }
 
 bool answersServer() { return serverPrompt.question != ServerQuestion::None; }

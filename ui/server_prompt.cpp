@@ -89,8 +89,8 @@ void noticeServerQuestion() {
     std::string path;
     if (!identityScope(url, hostPort, path)) return;
     question.question = ServerQuestion::CertificateName;
-    question.label = "Name a new client certificate for " +
-                     hostPort.substr(0, hostPort.rfind(':')) + path;
+    question.label =
+        "Name a new client certificate for " + hostPort.substr(0, hostPort.rfind(':')) + path;
   } else {
     return;
   }

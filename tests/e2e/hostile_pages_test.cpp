@@ -105,7 +105,8 @@ TEST(HostilePages, EscapesInServerAnswersShowOnTheErrorPage) {
       // The whole type is named, wrapped over the rows.
       {"Gemini meta of 1,024 bytes of escapes",
        gemini.url("/meta-escapes"),
-       {"Content type not supported: ]52;c;cGF3bmVk]0;pwned\\[2J[H[5;5H" + r + "6n[6n]52;c;cGF3bmV"},
+       {"Content type not supported: ]52;c;cGF3bmVk]0;pwned\\[2J[H[5;5H" + r +
+        "6n[6n]52;c;cGF3bmV"},
        "Browser - " + gemini.url("/meta-escapes")},
       {"Content-Type header",
        http.url("http", "/escape-type"),

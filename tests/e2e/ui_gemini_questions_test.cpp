@@ -62,9 +62,9 @@ TEST_F(UiGeminiQuestions, InputIsSentAsTheQueryByteForByte) {
     ASSERT_TRUE(browser.waitForRow(0, "# Query")) << c.why << "\n" << browser.pty().screenText();
     EXPECT_EQ(requests(), url(c.path) + "?again\n" + url(c.path) + "?" + c.query + "\n") << c.why;
     EXPECT_FALSE(browser.pty().cursorVisible()) << c.why;
-    EXPECT_TRUE(browser.pty().waitFor(
-        [&] { return browser.pty().title() == "Browser - " + url(c.path) + "?" + c.query; }))
-        << c.why;
+    EXPECT_TRUE(browser.pty().waitFor([&] {
+      return browser.pty().title() == "Browser - " + url(c.path) + "?" + c.query;
+    })) << c.why;
   }
 }
 
@@ -95,9 +95,9 @@ TEST_F(UiGeminiQuestions, TooLongAnInputIsRefusedNotCut) {
   const size_t fits = (1024 - base.size()) / 3;
   browser.press(std::string(fits + 1, ' '));
   browser.press(keys::kEnter);
-  EXPECT_EQ(browser.row(bottom(browser)),
-            "Too long by " + std::to_string(base.size() + 3 * (fits + 1) - 1024) +
-                " bytes: a request holds at most 1024");
+  EXPECT_EQ(browser.row(bottom(browser)), "Too long by " +
+                                              std::to_string(base.size() + 3 * (fits + 1) - 1024) +
+                                              " bytes: a request holds at most 1024");
   EXPECT_TRUE(browser.pty().cursorVisible()) << "the prompt stays open";
   browser.press(keys::kBackspace);
   browser.send(keys::kEnter);
@@ -131,9 +131,8 @@ TEST_F(UiGeminiQuestions, ACertificateIsMadeBoundAndSent) {
   EXPECT_EQ(key.st_mode & 0777, 0600u);
 
   browser.press(":identity off\r");
-  EXPECT_EQ(browser.row(bottom(browser)),
-            "Certificate alice is no longer sent to 127.0.0.1:" + std::to_string(server.port) +
-                "/private");
+  EXPECT_EQ(browser.row(bottom(browser)), "Certificate alice is no longer sent to 127.0.0.1:" +
+                                              std::to_string(server.port) + "/private");
   EXPECT_EQ(browser.file("identities.txt"), "");
   browser.press(":identity use alice\r");
   EXPECT_EQ(browser.row(bottom(browser)),

@@ -50,11 +50,14 @@ TEST_F(GeminiIdentityTest, MalformedLinesAreNamed) {
   };
   const Case cases[] = {
       {"good lines, a blank one and CR LF", "h:1965/ alice\n\nh:7/x bob\r\n", ""},
-      {"no name", "h:1965/a alice\nh:1965/b\n", "identities.txt line 2 is not \"host:port/path NAME\""},
+      {"no name", "h:1965/a alice\nh:1965/b\n",
+       "identities.txt line 2 is not \"host:port/path NAME\""},
       {"no port", "h/a alice\n", "identities.txt line 1 is not \"host:port/path NAME\""},
-      {"port not a number", "h:x/a alice\n", "identities.txt line 1 is not \"host:port/path NAME\""},
+      {"port not a number", "h:x/a alice\n",
+       "identities.txt line 1 is not \"host:port/path NAME\""},
       {"no path", "h:1965 alice\n", "identities.txt line 1 is not \"host:port/path NAME\""},
-      {"name with a slash", "h:1965/ ../alice\n", "identities.txt line 1 is not \"host:port/path NAME\""},
+      {"name with a slash", "h:1965/ ../alice\n",
+       "identities.txt line 1 is not \"host:port/path NAME\""},
       {"two spaces", "h:1965/  alice\n", "identities.txt line 1 is not \"host:port/path NAME\""},
   };
   for (const auto& c : cases) {
@@ -73,10 +76,14 @@ TEST_F(GeminiIdentityTest, LongestWholeSegmentPrefixWins) {
     const char* name;
   };
   const Case cases[] = {
-      {"gemini://h/app", "alice"},         {"gemini://h/app/", "alice"},
-      {"gemini://h/app/x?q", "alice"},     {"gemini://h/app/admin/users", "root"},
-      {"gemini://h/apple", ""},            {"gemini://h/", ""},
-      {"gemini://h:1966/anything", "other"}, {"gemini://other/app", ""},
+      {"gemini://h/app", "alice"},
+      {"gemini://h/app/", "alice"},
+      {"gemini://h/app/x?q", "alice"},
+      {"gemini://h/app/admin/users", "root"},
+      {"gemini://h/apple", ""},
+      {"gemini://h/", ""},
+      {"gemini://h:1966/anything", "other"},
+      {"gemini://other/app", ""},
   };
   for (const auto& c : cases) {
     std::string name;
@@ -179,8 +186,9 @@ TEST_F(GeminiIdentityServerTest, UnreadableFilesStopTheRequestAndStay) {
        "\"host:port/path NAME\""},
       {"key file of junk", line, "not a key\n",
        "Gemini error:\nClient certificate not usable: identities/alice.key holds no private key"},
-      {"certificate without its file", "127.0.0.1:" + std::to_string(server.port) + "/private bob\n",
-       "", "Gemini error:\nClient certificate not usable: cannot read identities/bob.crt"},
+      {"certificate without its file",
+       "127.0.0.1:" + std::to_string(server.port) + "/private bob\n", "",
+       "Gemini error:\nClient certificate not usable: cannot read identities/bob.crt"},
   };
   for (const auto& c : cases) {
     writeFile("identities.txt", c.identities);

@@ -178,9 +178,9 @@ bool startScriptedGemini(ServerProcess& server, const fs::path& directory,
                          const std::string& certificate, int port,
                          const fs::path& clientCertificates) {
   std::vector<std::string> arguments = {"--cert", (directory / (certificate + ".pem")).string(),
-                                        "--key", (directory / (certificate + ".key")).string(),
+                                        "--key",  (directory / (certificate + ".key")).string(),
                                         "--port", std::to_string(port),
-                                        "--log", (directory / "requests.log").string()};
+                                        "--log",  (directory / "requests.log").string()};
   if (!clientCertificates.empty()) {
     arguments.push_back("--client-certs");
     arguments.push_back(clientCertificates.string());
