@@ -31,6 +31,11 @@ struct FileSink {
 
 inline constexpr std::string_view kDownloadFailed = "Could not download file.";
 
+// The name a download is saved and shown under: C0 and C1 controls and
+// the bidirectional controls that can disguise a file's real extension
+// become "_".
+std::string safeFileName(std::string_view name);
+
 bool downloadFile(std::string_view url, std::string_view directory, DownloadResult& result);
 bool downloadToFile(std::string_view url, std::string_view filePath, DownloadStatus& status);
 bool downloadGemini(std::string_view url, std::string_view filePath, DownloadStatus& status);

@@ -34,6 +34,8 @@ void clearResponse() {
   response.body = {};
   response.contentType = {};
   response.location = {};
+  response.localFile = false;
+  response.keyNotSaved = false;
   response.data.clear();
   response.strings.clear();
 }
@@ -75,7 +77,8 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 }
 
 bool endsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -121,6 +124,7 @@ bool loadLocalFile(std::string_view path) {
   response.url = response.strings.store(path);
   response.contentType = response.data.store(row->contentType);
   response.appendBody(content);
+  response.localFile = true;
   relayoutPending = true;
   return true;
 }
