@@ -26,8 +26,7 @@ bool allDigits(std::string_view s) {
 }  // namespace
 
 bool geminiAuthority(std::string_view url, GeminiAuthority& authority) {
-  if (url.size() < kGeminiScheme.size() || url.substr(0, kGeminiScheme.size()) != kGeminiScheme)
-    return false;
+  if (urlScheme(url) != Scheme::Gemini) return false;
   std::string_view rest = url.substr(kGeminiScheme.size());
   std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
   std::string_view digits;

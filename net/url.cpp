@@ -140,14 +140,14 @@ std::string cleanLinkAddress(std::string_view address) {
 }
 
 bool resolveUrl(std::string_view base, std::string_view link, std::string& result) {
-  if (!startsWith(base, kGeminiPrefix)) return resolvePlain(base, link, result);
+  if (urlScheme(base) != Scheme::Gemini) return resolvePlain(base, link, result);
 
   const std::string httpsBase = swapPrefix(base, kGeminiPrefix, kHttpsPrefix);
-  const std::string httpsLink = startsWith(link, kGeminiPrefix)
+  const std::string httpsLink = urlScheme(link) == Scheme::Gemini
                                     ? swapPrefix(link, kGeminiPrefix, kHttpsPrefix)
                                     : std::string(link);
   // A link that names https itself must stay https after the swap back.
-  const bool linkWasHttps = startsWith(link, kHttpsPrefix);
+  const bool linkWasHttps = urlScheme(link) == Scheme::Https;
   std::string resolved;
   if (!resolvePlain(httpsBase, httpsLink, resolved)) return false;
   if (startsWith(resolved, kHttpsPrefix) && !linkWasHttps)
@@ -157,7 +157,7 @@ bool resolveUrl(std::string_view base, std::string_view link, std::string& resul
 }
 
 bool urlPath(std::string_view url, std::string& path) {
-  if (startsWith(url, kGeminiPrefix))
+  if (urlScheme(url) == Scheme::Gemini)
     return urlPath(swapPrefix(url, kGeminiPrefix, kHttpsPrefix), path);
   UrlHandle handle;
   if (!handle.valid()) return true;

@@ -76,9 +76,12 @@ TEST_F(HostileSchemeTest, DownloadsSpeakOnlyHttpGopherAndGemini) {
   for (const std::string& url :
        {"file://" + secret, "FILE://" + secret, mute.url("dict", "/d:secret.txt"),
         mute.url("ftp", "/secret.txt")}) {
+    DownloadStatus status;
+    EXPECT_FALSE(downloadToFile(url, "target", status)) << url;
+    EXPECT_EQ(status.transferCode, CURLE_UNSUPPORTED_PROTOCOL) << url;
+    EXPECT_EQ(test::readFile("target"), "") << url;
     DownloadResult result;
     EXPECT_FALSE(downloadFile(url, "Downloads", result)) << url;
-    EXPECT_FALSE(fs::exists("Downloads/secret.txt")) << url;
     EXPECT_TRUE(!fs::exists("Downloads") || fs::is_empty("Downloads")) << url;
   }
 }
