@@ -110,6 +110,7 @@ bool geminiIntoFile(std::string_view url, std::FILE* file, DownloadStatus& statu
   GeminiTransfer transfer;
   transfer.callbacks = &callbacks;
   const GeminiResult result = geminiTransfer(url, transfer);
+  status.keyNotSaved = transfer.keyNotSaved;
 
   // Only the server's orderly close shows the file is whole; a cancel or a
   // broken connection leaves no file behind.
@@ -236,6 +237,7 @@ bool downloadFile(std::string_view url, std::string_view directory, DownloadResu
   result.path = target;
   result.contentType = status.contentType;
   result.message.clear();
+  result.keyNotSaved = status.keyNotSaved;
   return true;
 }
 

@@ -12,6 +12,8 @@ struct DownloadResult {
   std::string path;         // final path; empty on failure
   std::string contentType;  // on success
   std::string message;      // empty on success
+  // A Gemini server trusted on first use whose key could not be saved.
+  bool keyNotSaved = false;
 };
 
 // What one transfer into a file learnt.
@@ -21,6 +23,7 @@ struct DownloadStatus {
   std::string contentType;
   int32_t transferCode = 0;  // a libcurl result code or the sink's own
   int32_t errorKind = 0;     // a FetchError value
+  bool keyNotSaved = false;  // the Gemini server's key could not be saved
 };
 
 // The write context of a download.

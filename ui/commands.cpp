@@ -76,7 +76,10 @@ void download(std::string_view url) {
     saved = false;
     result = {};
   }
-  if (saved)
+  if (saved && result.keyNotSaved)
+    showStatusMessage("Saved " + result.path +
+                      "; server trusted for now: its key could not be saved");
+  else if (saved)
     showStatusMessage("Saved " + result.path);
   else
     showStatusMessage(result.message.empty() ? "Could not download file." : result.message);

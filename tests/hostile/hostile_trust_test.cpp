@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/download.h"
 #include "net/fetch.h"
 #include "net/gemini_client.h"
 #include "tests/hostile/hostile_servers.h"
@@ -113,6 +114,13 @@ TEST_F(HostileTrustTest, ATrustFileThatFailsIsNeverSilent) {
     EXPECT_EQ(body(), c.page) << c.why;
     EXPECT_EQ(response.keyNotSaved, c.keyNotSaved) << c.why;
   }
+
+  // A download from the server says so too.
+  DownloadResult saved;
+  testing::internal::CaptureStdout();  // the progress line
+  EXPECT_TRUE(downloadFile(gemini.url("/file.bin"), "Downloads", saved));
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(saved.keyNotSaved);
 
   // The status row says so when the page is opened in the browser.
   screenArea = {0, 0, 80, 25};
