@@ -76,7 +76,7 @@ TEST(UiHostile, AnHtmlTitleIsShownHarmlessly) {
   EXPECT_TRUE(browser.pty().altScreen());
 }
 
-// The page: a title that carries a line break and a second
+// The reviewed page: a title that carries a line break and a second
 // address. d Enter must keep one bookmark, with the title on one line.
 TEST(UiHostile, ATitleCannotAddABookmark) {
   const std::string page =
