@@ -7,6 +7,7 @@
 #include "core/terminal_text.h"
 #include "core/utf8.h"
 #include "net/fetch.h"
+#include "net/gemini_trust.h"
 #include "net/network_start.h"
 #include "net/response.h"
 #include "net/url.h"
@@ -126,7 +127,13 @@ void showCouldNotOpen(std::string_view path) {
 bool loadTarget(std::string_view target) {
   const bool isUrl = hasKnownScheme(target);
   try {
-    if (isUrl) return fetchUrl(target);
+    if (isUrl) {
+      const bool ok = fetchUrl(target);
+      if (response.keyNotSaved)
+        std::fprintf(stderr, "velloran: server trusted for now: its key could not be saved to %s\n",
+                     std::string(kKnownHostsFile).c_str());
+      return ok;
+    }
     if (loadLocalFile(target)) return true;
   } catch (const std::exception& e) {
     // Too long an address, a file larger than a page can hold, or a file
