@@ -26,10 +26,10 @@ inline void appendVisibleCodePoint(char32_t c, std::string& out) {
 }
 
 // Decodes the bytes leniently (a stray byte stands for itself, as in the
-// layouts) and writes each code point with appendVisibleCodePoint, at most
-// `maxCodePoints` of them.
+// layouts) and writes each code point with appendVisibleCodePoint, as many
+// as fit in `maxColumns` terminal columns.
 void appendVisibleText(std::string_view bytes, std::string& out,
-                       size_t maxCodePoints = std::string_view::npos);
+                       size_t maxColumns = std::string_view::npos);
 
 // One byte typed on the prompt line, echoed as it is unless it is a C0
 // control or DEL; bytes of 0x80 and above are parts of the user's UTF-8.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/char_width.h"
 #include "core/utf8.h"
 #include "document/layouts.h"
 #include "net/response.h"
@@ -72,14 +73,16 @@ void showKeptActionError() {
   outputBuffer.clear();
 }
 
-// The message as one terminal row of at most `width` characters: no
+// The message as one terminal row of at most `width` columns: no
 // control character may move the cursor or start an escape sequence.
 void appendRowText(std::string_view text, int width, std::string& out) {
   const char* p = text.data();
   const char* end = p + text.size();
-  for (int shown = 0; p < end && shown < width; ++shown) {
+  for (int shown = 0; p < end;) {
     char32_t codePoint = 0;
     const char* next = utf8Decode(p, end, &codePoint);
+    shown += charWidth(codePoint);
+    if (shown > width) break;
     if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0)) {
       out += '?';
     } else {

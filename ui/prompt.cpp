@@ -2,11 +2,14 @@
 // anything else is a URL or a file to open.
 #include "ui/prompt.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "core/char_width.h"
 #include "core/terminal_text.h"
+#include "core/utf8.h"
 #include "document/layouts.h"
 #include "net/response.h"
 #include "net/url.h"
@@ -51,10 +54,32 @@ void removeLastCharacter() {
   promptText.buffer[length] = '\0';
 }
 
+// The end of the text that fits on the row, counted in columns, so that a
+// long text (a pre-filled address, wide characters) never wraps and the
+// cursor after it stays on the row. Marks that belonged to a character left
+// out go with it.
+std::string_view visibleTail(std::string_view text) {
+  const int64_t room = std::max(screenArea.w, 1);
+  int64_t width = textWidth(text);
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    char32_t c;
+    const char* next = utf8Decode(p, end, &c);
+    const int w = charWidth(c);
+    if (width <= room && (w > 0 || p == text.data())) break;
+    width -= w;
+    p = next;
+  }
+  return text.substr(static_cast<size_t>(p - text.data()));
+}
+
+void appendPromptLine() { appendVisibleText(visibleTail(promptText.view()), outputBuffer); }
+
 void redrawLine() {
   outputBuffer += kEraseLine;
   moveCursor(0);
-  appendVisibleText(promptText.view(), outputBuffer);
+  appendPromptLine();
   flushOutput();
 }
 
@@ -87,7 +112,7 @@ void submit() {
 void openPrompt() {
   moveCursor(0);
   outputBuffer += kEraseLine;
-  appendVisibleText(promptText.view(), outputBuffer);
+  appendPromptLine();
   outputBuffer += kShowCursor;
   flushOutput();
   promptActive = true;
@@ -115,7 +140,7 @@ void handlePromptInput(int key) {
     readKey();  // the key's second value: function keys do nothing here
   } else if (key > 0 && key <= 0xFF && promptText.length < kTypingLimit) {
     promptText.append(static_cast<char>(key));
-    if (key < 0x80) {
+    if (key < 0x80 && textWidth(promptText.view()) <= screenArea.w) {
       std::string echo;
       appendVisibleTypedByte(static_cast<char>(key), echo);
       writeOutput(echo);
@@ -123,7 +148,8 @@ void handlePromptInput(int key) {
       // Part of a UTF-8 character, which may be a C1 control (U+0080 to
       // U+009F) that the terminal would obey: echoed byte by byte it would
       // reach the terminal whole, so the line is drawn again from the text,
-      // where controls show as U+FFFD.
+      // where controls show as U+FFFD. A text wider than the row is drawn
+      // again too, from its end.
       redrawLine();
     }
   }

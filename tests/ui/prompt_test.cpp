@@ -48,7 +48,10 @@ TEST_F(PromptTest, TypingStopsAt80Bytes) {
   open(":");
   type(std::string(81, 'a'));
   EXPECT_EQ(promptText.view(), ":" + std::string(79, 'a'));
-  EXPECT_EQ(output_.text(), "\x1b[0;0H\x1b[2K:\x1b[?25h" + std::string(79, 'a'));
+  // The 80th byte makes the text one column wider than the row: the line
+  // is drawn again from its end instead of echoing past the row.
+  EXPECT_EQ(output_.text(), "\x1b[0;0H\x1b[2K:\x1b[?25h" + std::string(78, 'a') +
+                                "\x1b[2K\x1b[0;0H" + std::string(79, 'a'));
 }
 
 TEST_F(PromptTest, APrefilledTextOfTheLimitCanOnlyShrink) {
