@@ -54,12 +54,16 @@ void removeLastCharacter() {
   promptText.buffer[length] = '\0';
 }
 
+// The prompt's row is the top one, where the terminal's last column can be
+// written without scrolling anything, so the row is as wide as the terminal.
+int64_t rowColumns() { return std::max(screenArea.w + 1, 1); }
+
 // The end of the text that fits on the row, counted in columns, so that a
 // long text (a pre-filled address, wide characters) never wraps and the
 // cursor after it stays on the row. Marks that belonged to a character left
 // out go with it.
 std::string_view visibleTail(std::string_view text) {
-  const int64_t room = std::max(screenArea.w, 1);
+  const int64_t room = rowColumns();
   int64_t width = textWidth(text);
   const char* p = text.data();
   const char* end = p + text.size();
@@ -140,7 +144,7 @@ void handlePromptInput(int key) {
     readKey();  // the key's second value: function keys do nothing here
   } else if (key > 0 && key <= 0xFF && promptText.length < kTypingLimit) {
     promptText.append(static_cast<char>(key));
-    if (key < 0x80 && textWidth(promptText.view()) <= screenArea.w) {
+    if (key < 0x80 && textWidth(promptText.view()) <= rowColumns()) {
       std::string echo;
       appendVisibleTypedByte(static_cast<char>(key), echo);
       writeOutput(echo);

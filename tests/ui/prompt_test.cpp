@@ -48,14 +48,11 @@ TEST_F(PromptTest, TypingStopsAt80Bytes) {
   open(":");
   type(std::string(81, 'a'));
   EXPECT_EQ(promptText.view(), ":" + std::string(79, 'a'));
-  // The 80th byte makes the text one column wider than the row: the line
-  // is drawn again from its end instead of echoing past the row.
-  EXPECT_EQ(output_.text(), "\x1b[0;0H\x1b[2K:\x1b[?25h" + std::string(78, 'a') +
-                                "\x1b[2K\x1b[0;0H" + std::string(79, 'a'));
+  EXPECT_EQ(output_.text(), "\x1b[0;0H\x1b[2K:\x1b[?25h" + std::string(79, 'a'));
 }
 
-// The row holds screenArea.w columns; a wider text shows its end, so that
-// the cursor after it stays on the top row.
+// The row holds the terminal's columns (screenArea.w + 1); a wider text
+// shows its end, so that the cursor after it stays on the top row.
 TEST_F(PromptTest, ATextWiderThanTheRowShowsItsEnd) {
   const struct {
     const char* name;
@@ -64,10 +61,12 @@ TEST_F(PromptTest, ATextWiderThanTheRowShowsItsEnd) {
     std::string shown;
   } cases[] = {
       {"an address longer than the row", "gemini://h/" + std::string(89, 'p'), 79,
-       std::string(79, 'p')},
-      {"a text that fits is shown whole", "gemini://h/", 11, "gemini://h/"},
-      {"wide characters count two columns", "/\u3042\u3044\u3046", 5, "\u3044\u3046"},
-      {"a mark goes with the character it follows", "/e\u0301abc", 3, "abc"},
+       std::string(80, 'p')},
+      {"a text that fits is shown whole", "gemini://h/", 10, "gemini://h/"},
+      {"wide characters count two columns", "/\u3042\u3044\u3046", 4, "\u3044\u3046"},
+      {"a mark goes with the character it follows", "/e\u0301abc", 2, "abc"},
+      {"typed past the row: drawn again from the end", "/" + std::string(81, 'x'), 79,
+       std::string(80, 'x')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
