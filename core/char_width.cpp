@@ -7,7 +7,7 @@
 namespace velloran {
 
 int charWidthSlow(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return 1;
+  if (c < 0x300) return 1;  // controls included
   if (c > 0x10FFFF) return 0;
   // Surrogates have no width of their own in the tables; the lenient decoder
   // can still produce them, and whatever the terminal shows for one fills a

@@ -11,7 +11,9 @@ namespace velloran {
 // what reaches the screen for it is one replacement character; a value past
 // U+10FFFF counts 0, since nothing is written for it.
 int charWidthSlow(char32_t c);
-inline int charWidth(char32_t c) { return c >= 0x20 && c < 0x7F ? 1 : charWidthSlow(c); }
+// Below U+0300, where the combining marks begin, every code point takes one
+// column: Latin text never reaches the tables.
+inline int charWidth(char32_t c) { return c < 0x300 ? 1 : charWidthSlow(c); }
 
 // Columns of a UTF-8 run, decoded leniently as the layouts decode it.
 int64_t textWidth(std::string_view utf8);

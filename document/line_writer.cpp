@@ -19,12 +19,6 @@ inline bool isAscii(std::string_view s) {
   return bits < 0x80;
 }
 
-// Columns for the wrap test. Control characters write nothing but count
-// one column each, so a run of tabs or line breaks can cause a wrap.
-inline int64_t wrapWidth(std::string_view s, bool ascii) {
-  return ascii ? static_cast<int64_t>(s.size()) : textWidth(s);
-}
-
 enum class WrapWith { EndLine, NewLine };
 enum class Tab { AsSpace, Dropped };
 
@@ -35,20 +29,53 @@ void wrapLine(LineWriter& writer, WrapWith wrap) {
     writer.newLine();
 }
 
-// Zero-width marks at the start of a piece belong to the character before
-// it: they are written before the wrap test, so that no wrap leaves one at
-// the start of a line. Returns the rest of the piece.
-std::string_view putLeadingMarks(LineWriter& writer, std::string_view piece) {
+// A piece as the wrap test sees it: its columns, with control characters
+// counted one each though they write nothing (so a run of tabs or line
+// breaks can cause a wrap), and the zero-width marks it begins with. Those
+// belong to the character before the piece and are written before the
+// wrap test, so that no wrap leaves one at the start of a line.
+struct Measure {
+  size_t leadingMarkBytes = 0;
+  int64_t width = 0;
+};
+
+Measure measureSlowly(std::string_view piece) {
+  Measure m;
+  bool leading = true;
   const char* p = piece.data();
   const char* end = p + piece.size();
   while (p < end) {
     char32_t c;
-    const char* next = utf8Decode(p, end, &c);
-    if (c < 0x20 || charWidth(c) != 0) break;
-    writer.put(c);
-    p = next;
+    if (static_cast<unsigned char>(*p) < 0x80)
+      c = static_cast<unsigned char>(*p++);
+    else
+      p = utf8Decode(p, end, &c);
+    const int w = charWidth(c);
+    if (leading && w == 0) {
+      m.leadingMarkBytes = static_cast<size_t>(p - piece.data());
+    } else {
+      leading = false;
+      m.width += w;
+    }
   }
-  return piece.substr(static_cast<size_t>(p - piece.data()));
+  return m;
+}
+
+inline Measure measure(std::string_view piece, bool ascii) {
+  if (ascii) return {0, static_cast<int64_t>(piece.size())};
+  return measureSlowly(piece);
+}
+
+// Writes the leading marks `measure` found and returns the rest.
+std::string_view putLeadingMarks(LineWriter& writer, std::string_view piece, const Measure& m) {
+  const char* p = piece.data();
+  const char* end = p + m.leadingMarkBytes;
+  while (p < end) {
+    char32_t c;
+    p = utf8Decode(p, end, &c);
+    writer.put(c);
+  }
+  return piece.substr(m.leadingMarkBytes);
 }
 
 // Writes a piece that the wrap test has placed. A piece wider than what is
@@ -57,22 +84,28 @@ std::string_view putLeadingMarks(LineWriter& writer, std::string_view piece) {
 // area.w, with the same break as the wrap, so it never runs past the width.
 // Each line keeps at least one of its characters, and a zero-width mark is
 // never cut from the character before it.
-void writePiece(LineWriter& writer, std::string_view piece, bool ascii, int64_t width,
-                WrapWith wrap, Tab tab) {
+void writePieceSlowly(LineWriter& writer, std::string_view piece, int64_t width, WrapWith wrap,
+                      Tab tab) {
   const bool fits = writer.column + width <= writer.area.w;
-  if (ascii && fits) {
-    for (char c : piece) {
-      if (c == '\t') {
-        if (tab == Tab::AsSpace) writer.put(U' ');
-      } else if (static_cast<unsigned char>(c) >= 0x20) {
-        writer.put(static_cast<unsigned char>(c));
+  const char* p = piece.data();
+  const char* end = p + piece.size();
+  if (fits) {
+    // The piece's width is known: only the controls it drops are taken off.
+    int64_t dropped = 0;
+    while (p < end) {
+      char32_t c;
+      p = utf8Decode(p, end, &c);
+      if (c == U'\t' && tab == Tab::AsSpace) c = U' ';
+      if (c < 0x20) {
+        ++dropped;
+        continue;
       }
+      writer.text->push(c);
     }
+    writer.column += static_cast<int>(width - dropped);
     return;
   }
   bool placed = false;  // a character that takes a column is on this line
-  const char* p = piece.data();
-  const char* end = p + piece.size();
   while (p < end) {
     char32_t c;
     p = utf8Decode(p, end, &c);
@@ -81,14 +114,32 @@ void writePiece(LineWriter& writer, std::string_view piece, bool ascii, int64_t 
       c = U' ';
     }
     if (c < 0x20) continue;
-    if (!fits) {
-      const int w = charWidth(c);
-      if (w > 0) {
-        if (placed && writer.column + w > writer.area.w) wrapLine(writer, wrap);
-        placed = true;
-      }
+    const int w = charWidth(c);
+    if (w > 0) {
+      if (placed && writer.column + w > writer.area.w) wrapLine(writer, wrap);
+      placed = true;
     }
     writer.put(c);
+  }
+}
+
+// Most pieces are ASCII and fit: each byte is one column, written as it
+// is unless it is a control.
+inline void writePiece(LineWriter& writer, std::string_view piece, bool ascii, int64_t width,
+                       WrapWith wrap, Tab tab) {
+  if (!ascii || writer.column + width > writer.area.w) {
+    writePieceSlowly(writer, piece, width, wrap, tab);
+    return;
+  }
+  for (char c : piece) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20) {
+      writer.text->push(byte);
+      ++writer.column;
+    } else if (c == '\t' && tab == Tab::AsSpace) {
+      writer.text->push(U' ');
+      ++writer.column;
+    }
   }
 }
 
@@ -103,13 +154,13 @@ void appendWordsWith(LineWriter& writer, std::string_view& view, WrapWith wrap, 
     std::string_view piece = view.substr(0, n);
     view.remove_prefix(n);
     const bool ascii = isAscii(piece);
-    if (!ascii) {
-      piece = putLeadingMarks(writer, piece);
+    const Measure m = measure(piece, ascii);
+    if (m.leadingMarkBytes > 0) {
+      piece = putLeadingMarks(writer, piece, m);
       if (piece.empty()) continue;
     }
-    const int64_t width = wrapWidth(piece, ascii);
-    if (writer.column + width > writer.area.w) wrapLine(writer, wrap);
-    writePiece(writer, piece, ascii, width, wrap, tab);
+    if (writer.column + m.width > writer.area.w) wrapLine(writer, wrap);
+    writePiece(writer, piece, ascii, m.width, wrap, tab);
   }
 }
 
@@ -130,17 +181,17 @@ void LineWriter::newLine() {
 void LineWriter::appendWord(std::string_view word) {
   if (word.empty()) return;
   const bool ascii = isAscii(word);
-  if (!ascii) {
-    word = putLeadingMarks(*this, word);
+  const Measure m = measure(word, ascii);
+  if (m.leadingMarkBytes > 0) {
+    word = putLeadingMarks(*this, word, m);
     if (word.empty()) return;
   }
-  const int64_t width = wrapWidth(word, ascii);
-  if (column + width > area.w) {
+  if (column + m.width > area.w) {
     newLine();
     // A single space at a wrap point is dropped.
     if (word.size() == 1 && word[0] == ' ') return;
   }
-  writePiece(*this, word, ascii, width, WrapWith::NewLine, Tab::Dropped);
+  writePiece(*this, word, ascii, m.width, WrapWith::NewLine, Tab::Dropped);
 }
 
 void LineWriter::appendText(std::string_view run) {
@@ -168,8 +219,17 @@ void LineWriter::appendPreformatted(std::string_view run, bool hardWrap) {
   const char* p = run.data();
   const char* end = p + run.size();
   while (p < end) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte >= 0x20 && byte < 0x7F && !breakPending) {
+      // Printable ASCII, the bulk of most text: one column, no break due.
+      text->push(byte);
+      ++column;
+      ++p;
+      if (hardWrap && column >= area.w) breakPending = true;
+      continue;
+    }
     char32_t c;
-    if (static_cast<unsigned char>(*p) < 0x80)
+    if (byte < 0x80)
       c = static_cast<unsigned char>(*p++);
     else
       p = utf8Decode(p, end, &c);
