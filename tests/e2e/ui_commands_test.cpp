@@ -89,14 +89,16 @@ TEST(UiCommands, PrintCopiesIntoOutTxt) {
 
 TEST(UiCommands, WrapShowsAfterTheNextLayout) {
   Browser browser({{"long.txt", std::string(200, 'w') + "\nnext\n"}}, {"long.txt"});
-  // Unwrapped, the terminal itself breaks the long line at 80 columns.
-  ASSERT_TRUE(browser.waitForRow(0, std::string(80, 'w')));
-  EXPECT_EQ(browser.row(2), std::string(40, 'w'));
+  // Unwrapped, the long line is cut at the frame's last column; the
+  // terminal never breaks it.
+  ASSERT_TRUE(browser.waitForRow(0, std::string(79, 'w')));
+  EXPECT_EQ(browser.row(1), "next");
   browser.press(":wrap\r");
-  EXPECT_EQ(browser.row(0), std::string(80, 'w'));
+  EXPECT_EQ(browser.row(0), std::string(79, 'w'));
+  EXPECT_EQ(browser.row(1), "next");
   browser.send(keys::kF5);
-  EXPECT_TRUE(browser.waitForRow(0, std::string(79, 'w'))) << browser.pty().screenText();
-  EXPECT_EQ(browser.row(1), std::string(79, 'w'));
+  EXPECT_TRUE(browser.waitForRow(1, std::string(79, 'w'))) << browser.pty().screenText();
+  EXPECT_EQ(browser.row(0), std::string(79, 'w'));
   EXPECT_EQ(browser.row(2), std::string(42, 'w'));
   EXPECT_EQ(browser.row(3), "next");
 }
