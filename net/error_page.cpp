@@ -4,6 +4,7 @@
 
 #include "net/charset.h"
 #include "net/gemini_client.h"
+#include "net/gemini_trust.h"
 #include "net/response.h"
 #include "net/url.h"
 
@@ -145,6 +146,13 @@ std::string describeFetchError() {
       return "Charset not supported: " + contentCharset(r.contentType);
     case FetchError::InvalidCharsetText:
       return "Invalid text for charset " + contentCharset(r.contentType);
+    case FetchError::UnsupportedLinkScheme:
+      return "Gopher error:\nLink not followed: only gemini, gopher, gophers, http and https "
+             "links are. Target: " +
+             std::string(r.location);
+    case FetchError::TrustFileUnreadable:
+      return std::string("Gemini error:\n") + std::string(kKnownHostsFile) +
+             " cannot be read, so the server's key cannot be checked. Nothing was sent.";
     case FetchError::None:
       break;
   }

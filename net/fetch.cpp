@@ -8,22 +8,24 @@
 #include "net/gopher_client.h"
 #include "net/http_client.h"
 #include "net/transfer_control.h"
+#include "net/url.h"
 
 namespace velloran {
 
-namespace {
-
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
-}
-
-}  // namespace
-
 bool fetchByScheme(std::string_view url, Response& r) {
-  // libcurl speaks Gopher over TLS as well, so both go to the Gopher client.
-  if (startsWith(url, "gopher://") || startsWith(url, "gophers://")) return fetchGopher(url, r);
-  if (startsWith(url, "gemini://")) return fetchGemini(url, r);
-  return fetchHttp(url, r);
+  const std::string target = withLowerCaseScheme(url);
+  switch (urlScheme(target)) {
+    // libcurl speaks Gopher over TLS as well, so both go to the Gopher client.
+    case Scheme::Gopher:
+    case Scheme::Gophers:
+      return fetchGopher(target, r);
+    case Scheme::Gemini:
+      return fetchGemini(target, r);
+    default:
+      // The HTTP client limits libcurl to http and https, so any other
+      // scheme ends there with an error page.
+      return fetchHttp(target, r);
+  }
 }
 
 bool fetchUrl(std::string_view url) {
@@ -36,7 +38,9 @@ bool fetchUrl(std::string_view url) {
   // asks for input on a 10 and for a certificate on a 60.
   const int32_t status = response.status;
   const std::string meta(response.meta);
+  const bool keyNotSaved = response.keyNotSaved;
   clearResponse();
+  response.keyNotSaved = keyNotSaved;
   response.url = response.strings.store(requested);
   response.contentType = response.data.store("text/plain");
   response.appendBody(text);

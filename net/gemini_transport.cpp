@@ -17,6 +17,7 @@
 #include "net/gemini_client.h"
 #include "net/gemini_identity.h"
 #include "net/gemini_trust.h"
+#include "net/http_client.h"
 #include "net/network_start.h"
 #include "net/transfer_control.h"
 
@@ -75,7 +76,10 @@ GeminiResult fromWait(Wait w) {
 GeminiResult connectSocket(const GeminiAuthority& authority, Clock::time_point deadline,
                            const GeminiTransfer& t, int& fd) {
   BIO_ADDRINFO* addresses = nullptr;
-  if (BIO_lookup_ex(authority.host.c_str(), authority.port.c_str(), BIO_LOOKUP_CLIENT, kFamilyIpv4,
+  // The lookup takes an IPv6 literal without its brackets.
+  std::string host = authority.host;
+  if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+  if (BIO_lookup_ex(host.c_str(), authority.port.c_str(), BIO_LOOKUP_CLIENT, kFamilyIpv4,
                     kStreamSocket, 0, &addresses) != 1) {
     ERR_clear_error();
     return GeminiResult::Unresolved;
@@ -125,7 +129,7 @@ GeminiResult complete(SSL* ssl, int fd, Clock::time_point deadline, const Gemini
   }
 }
 
-GeminiResult checkServerKey(SSL* ssl, const GeminiAuthority& authority) {
+GeminiResult checkServerKey(SSL* ssl, const GeminiAuthority& authority, GeminiTransfer& t) {
   X509* certificate = SSL_get1_peer_certificate(ssl);
   if (certificate == nullptr) return GeminiResult::Handshake;
   unsigned char* der = nullptr;
@@ -135,8 +139,19 @@ GeminiResult checkServerKey(SSL* ssl, const GeminiAuthority& authority) {
   const std::string fingerprint =
       keyFingerprint(std::string_view(reinterpret_cast<const char*>(der), length));
   OPENSSL_free(der);
-  const TrustOutcome outcome = checkTrust(authority.host + ":" + authority.port, fingerprint);
-  return outcome == TrustOutcome::Changed ? GeminiResult::CertificateChanged : GeminiResult::Ok;
+  switch (checkTrust(authority.host + ":" + authority.port, fingerprint)) {
+    case TrustOutcome::Changed:
+      return GeminiResult::CertificateChanged;
+    case TrustOutcome::Unreadable:
+      return GeminiResult::TrustFileUnreadable;
+    case TrustOutcome::FirstUseNotSaved:
+      t.keyNotSaved = true;
+      return GeminiResult::Ok;
+    case TrustOutcome::FirstUse:
+    case TrustOutcome::Match:
+      break;
+  }
+  return GeminiResult::Ok;
 }
 
 // One chunk of the answer. The header line may come over several reads;
@@ -167,6 +182,11 @@ Receive receive(GeminiTransfer& t, const char* bytes, size_t n) {
       if (geminiStatus(collected.substr(0, headerLength), status)) t.status = status;
     }
   }
+  if (t.headerSeen && t.status != 20 && !body.empty()) {
+    // Nobody reads this body, and a server could send it without end.
+    t.droppedBytes += body.size();
+    if (t.droppedBytes > static_cast<uint64_t>(kPageSizeLimit)) return Receive::Finished;
+  }
   if (t.status == 20 && !body.empty() && c.write != nullptr) {
     t.bodyBytes += body.size();
     if (c.write(const_cast<char*>(body.data()), 1, body.size(), c.writeData) != body.size())
@@ -193,6 +213,8 @@ GeminiResult readAnswer(SSL* ssl, int fd, GeminiTransfer& t) {
           return GeminiResult::Cancelled;
         case Receive::BadHeader:
           return GeminiResult::BadHeader;
+        case Receive::Finished:
+          return GeminiResult::Ok;
       }
     }
     const int error = SSL_get_error(ssl, 0);
@@ -263,7 +285,7 @@ GeminiResult transfer(std::string_view url, GeminiTransfer& t) {
                     [&] { return SSL_connect(ssl.get()); });
   if (result != GeminiResult::Ok) return result;
   // Before the request goes out, so that nothing reaches an impostor.
-  result = checkServerKey(ssl.get(), authority);
+  result = checkServerKey(ssl.get(), authority, t);
   if (result != GeminiResult::Ok) return result;
 
   const std::string request = std::string(url) + "\r\n";

@@ -21,12 +21,16 @@ enum class FetchError : int32_t {
   CertificateChanged = 7,
   // A Gopher URL whose path names no item type the browser shows.
   UnsupportedGopherItem = 8,
+  // A Gopher "URL:" link to a scheme the browser does not fetch.
+  UnsupportedLinkScheme = 9,
+  // known_hosts.txt exists but cannot be read, so no key can be checked.
+  TrustFileUnreadable = 10,
   // The client certificate bound to the URL could not be read; `meta` says why.
-  IdentityFailed = 9,
+  IdentityFailed = 11,
   // The body's declared charset cannot be converted to UTF-8.
-  UnsupportedCharset = 10,
+  UnsupportedCharset = 12,
   // The body holds bytes that are not text in its declared charset.
-  InvalidCharsetText = 11,
+  InvalidCharsetText = 13,
 };
 
 // The result of the last fetch or file load; every view points into its two
@@ -48,6 +52,12 @@ struct Response {
   // The Gemini meta of an answer other than 20 (the server's own words on a
   // failure, the question of an input request); kept on its error page.
   std::string_view meta;
+  // Set only by loadLocalFile: the page was read from the disk, so its
+  // links are paths. Never guessed from the URL, which a server chooses.
+  bool localFile = false;
+  // A Gemini server was trusted on first use but its key could not be
+  // written to known_hosts.txt; it will be asked about again next time.
+  bool keyNotSaved = false;
 
   // Bytes into `data` without counting a terminator, so the next chunk
   // continues the same run. Throws OutOfMemoryException when they do not fit.

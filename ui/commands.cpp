@@ -37,22 +37,28 @@ void showListFile(const char* name) {
   titlePending = true;
 }
 
+void reportWriteFailure(const char* fileName) {
+  showStatusMessage("Could not write " + std::string(fileName));
+}
+
 // "key value...": the key ends at the first space; the value keeps the rest.
 void appendSplitRecord(const char* fileName, std::string_view rest) {
   const size_t space = rest.find(' ');
-  if (space == std::string_view::npos)
-    appendListLine(fileName, rest, {});
-  else
-    appendListLine(fileName, rest.substr(0, space), rest.substr(space + 1));
+  const bool written =
+      space == std::string_view::npos
+          ? appendListLine(fileName, rest, {})
+          : appendListLine(fileName, rest.substr(0, space), rest.substr(space + 1));
+  if (!written) reportWriteFailure(fileName);
 }
 
 void print(std::string_view subcommand) {
   if (subcommand == "clean" || subcommand == "clear") {
-    if (std::FILE* file = std::fopen(kOutFile, "w")) std::fclose(file);
+    std::FILE* file = std::fopen(kOutFile, "w");
+    if (file == nullptr || std::fclose(file) != 0) reportWriteFailure(kOutFile);
     return;
   }
   const std::string text = printText(subcommand);
-  if (!text.empty()) appendToFile(kOutFile, text);
+  if (!text.empty() && !appendToFile(kOutFile, text)) reportWriteFailure(kOutFile);
 }
 
 void download(std::string_view url) {
@@ -71,7 +77,10 @@ void download(std::string_view url) {
     saved = false;
     result = {};
   }
-  if (saved)
+  if (saved && result.keyNotSaved)
+    showStatusMessage("Saved " + result.path +
+                      "; server trusted for now: its key could not be saved");
+  else if (saved)
     showStatusMessage("Saved " + result.path);
   else
     showStatusMessage(result.message.empty() ? "Could not download file." : result.message);
@@ -124,10 +133,12 @@ void changeCodePage(std::string_view number) {
 
 }  // namespace
 
-void appendListLine(const char* fileName, std::string_view key, std::string_view value) {
+bool appendListLine(const char* fileName, std::string_view key, std::string_view value) {
+  const RecordKey kind =
+      std::string_view(fileName) == kBookmarkFile ? RecordKey::Url : RecordKey::Name;
   std::string record;
-  appendListRecord(key, value, record);
-  appendToFile(fileName, record);
+  appendListRecord(key, kind, value, record);
+  return appendToFile(fileName, record);
 }
 
 void runCommand(std::string_view command) {

@@ -6,10 +6,13 @@
 #include <system_error>
 
 #include "net/fetch.h"
+#include "net/gemini_trust.h"
 #include "net/response.h"
 #include "net/url.h"
 #include "ui/history.h"
+#include "ui/list_file.h"
 #include "ui/local_link.h"
+#include "ui/render.h"
 #include "ui/selection.h"
 #include "ui/server_prompt.h"
 #include "ui/ui_state.h"
@@ -36,9 +39,18 @@ bool loadPageFile(std::string_view path) {
 }
 
 // A page read from the disk: its links are paths relative to its file, which
-// libcurl cannot resolve against.
-bool pageIsLocalFile() {
-  return !response.url.empty() && !hasKnownScheme(response.url) && response.url != kHistoryPageUrl;
+// libcurl cannot resolve against. Only the file load says so: a server
+// chooses its URL, and must not make its links open files.
+bool pageIsLocalFile() { return response.localFile; }
+
+// Every page load goes through here, so that what the fetch could not do
+// quietly reaches the status row.
+bool fetchPage(std::string_view url) {
+  const bool ok = fetchUrl(url);
+  if (response.keyNotSaved)
+    showStatusMessage("Server trusted for now: its key could not be saved to " +
+                      std::string(kKnownHostsFile));
+  return ok;
 }
 
 void showSlot(const HistoryEntry& entry) {
@@ -48,7 +60,7 @@ void showSlot(const HistoryEntry& entry) {
     viewport.y = entry.scrollY;
     relayoutPending = true;
   } else if (hasKnownScheme(entry.url)) {
-    const bool ok = fetchUrl(entry.url);
+    const bool ok = fetchPage(entry.url);
     noticeServerQuestion();
     relayoutPending = true;
     // An error page is read from its top.
@@ -71,7 +83,7 @@ void leaveCurrentSlot() {
 bool openUrl(std::string_view url) {
   if (url.empty() || !hasKnownScheme(url)) return false;
   const std::string target(url);  // the caller's text may live in a buffer the fetch reuses
-  const bool ok = fetchUrl(target);
+  const bool ok = fetchPage(target);
   noticeServerQuestion();
   history.remember();  // the page on screen is still the one being left
   history.push(target);
@@ -95,7 +107,7 @@ void openFile(std::string_view path) {
 
 bool selectedLinkUrl(std::string& out) {
   if (!linkIsSelected()) return false;
-  const std::string_view link = selectedLinkRecord().url;
+  const std::string link = cleanLinkAddress(selectedLinkRecord().url);
   if (hasKnownScheme(link)) {
     out.append(link);
   } else {
@@ -107,7 +119,7 @@ bool selectedLinkUrl(std::string& out) {
 
 void followSelectedLink() {
   if (!linkIsSelected()) return;
-  const std::string link(selectedLinkRecord().url);
+  const std::string link = cleanLinkAddress(selectedLinkRecord().url);
   if (link.empty()) return;
   if (hasKnownScheme(link)) {
     openUrl(link);
@@ -125,7 +137,7 @@ void followSelectedLink() {
 void reload() {
   const std::string url(response.url);  // the fetch clears the Response first
   if (hasKnownScheme(url)) {
-    if (fetchUrl(url)) relayoutPending = true;
+    if (fetchPage(url)) relayoutPending = true;
     noticeServerQuestion();
   } else if (loadPageFile(url)) {
     relayoutPending = true;
@@ -155,8 +167,9 @@ void goForward() {
 
 void historyListing(std::string& out) {
   const uint64_t count = (history.newest + History::kSlots - history.oldest) % History::kSlots;
+  // One line per entry, whatever the address holds.
   for (uint64_t i = 0; i < count; ++i) {
-    out += history.entries[(history.oldest + i) % History::kSlots].url;
+    appendRecordUrl(history.entries[(history.oldest + i) % History::kSlots].url, out);
     out += '\n';
   }
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <system_error>
 
+#include "core/char_width.h"
 #include "core/terminal_text.h"
+#include "core/utf8.h"
 #include "net/response.h"
 #include "net/url.h"
 #include "platform/key_codes.h"
@@ -63,18 +65,42 @@ void removeLastCharacter() {
   promptText.buffer[length] = '\0';
 }
 
-void appendLine() {
-  if (answersServer())
-    appendPromptShown(promptText.view(), static_cast<size_t>(std::max(screenArea.w, 1)),
-                      outputBuffer);
+// The prompt's row is the top one, where the terminal's last column can be
+// written without scrolling anything, so the row is as wide as the terminal.
+int64_t rowColumns() { return std::max(screenArea.w + 1, 1); }
+
+// The end of the text that fits on the row, counted in columns, so that a
+// long text (a pre-filled address, wide characters) never wraps and the
+// cursor after it stays on the row. Marks that belonged to a character left
+// out go with it.
+std::string_view visibleTail(std::string_view text) {
+  const int64_t room = rowColumns();
+  int64_t width = textWidth(text);
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    char32_t c;
+    const char* next = utf8Decode(p, end, &c);
+    const int w = charWidth(c);
+    if (width <= room && (w > 0 || p == text.data())) break;
+    width -= w;
+    p = next;
+  }
+  return text.substr(static_cast<size_t>(p - text.data()));
+}
+
+// Sensitive input shows a star for each character.
+void appendPromptLine() {
+  if (serverPrompt.question == ServerQuestion::SensitiveInput)
+    appendPromptShown(promptText.view(), static_cast<size_t>(rowColumns()), outputBuffer);
   else
-    appendVisibleText(promptText.view(), outputBuffer);
+    appendVisibleText(visibleTail(promptText.view()), outputBuffer);
 }
 
 void redrawLine() {
   outputBuffer += kEraseLine;
   moveCursor(0);
-  appendLine();
+  appendPromptLine();
   flushOutput();
 }
 
@@ -115,7 +141,7 @@ void openPrompt() {
   doPendingWork();
   moveCursor(0);
   outputBuffer += kEraseLine;
-  appendLine();
+  appendPromptLine();
   if (answersServer()) appendStatusRow(serverPrompt.label, outputBuffer);
   outputBuffer += kShowCursor;
   flushOutput();
@@ -143,9 +169,8 @@ void handlePromptInput(int key) {
     readKey();  // the key's second value: function keys do nothing here
   } else if (key > 0 && key <= 0xFF && promptText.length < typingLimit()) {
     promptText.append(static_cast<char>(key));
-    if (answersServer()) {
-      redrawLine();  // stars, or the end of a long text
-    } else if (key < 0x80) {
+    if (serverPrompt.question != ServerQuestion::SensitiveInput && key < 0x80 &&
+        textWidth(promptText.view()) <= rowColumns()) {
       std::string echo;
       appendVisibleCodePoint(static_cast<char32_t>(key), echo);
       writeOutput(echo);
@@ -153,7 +178,8 @@ void handlePromptInput(int key) {
       // Part of a UTF-8 character, which may be a C1 control (U+0080 to
       // U+009F) that the terminal would obey: echoed byte by byte it would
       // reach the terminal whole, so the line is drawn again from the text,
-      // where controls show as U+FFFD.
+      // where controls show as U+FFFD. A text wider than the row is drawn
+      // again too, from its end.
       redrawLine();
     }
   }

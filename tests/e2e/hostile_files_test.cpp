@@ -1,6 +1,7 @@
 // The list files and out.txt when they cannot be written: read-only, a
 // directory in their place, or a link into nowhere. The commands that
-// write them fail silently; the browser goes on with the page on screen.
+// write them say so on the status row; the browser goes on with the page
+// on screen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,11 +49,25 @@ TEST(HostileFiles, UnwritableListFilesLeaveTheBrowserRunning) {
       block(browser.directory(), name, blocker);
 
     // Every command that writes one of the three files.
-    for (const char* command : {"d\r", "t\r", ":bookmark a b\r", ":tag news x\r", ":print url\r",
-                                ":print page\r", ":print clear\r", ":print clean\r"}) {
-      browser.press(command);
-      EXPECT_EQ(browser.row(0), "# Top") << command;
-      EXPECT_EQ(browser.row(24), "") << command;  // no error row
+    const bool writable = blocker == Blocker::ReadOnly && root;
+    const struct {
+      const char* command;
+      const char* file;
+    } commands[] = {{"d\r", "bookmark.txt"},
+                    {"t\r", "tag.txt"},
+                    {":bookmark a b\r", "bookmark.txt"},
+                    {":tag news x\r", "tag.txt"},
+                    {":print url\r", "out.txt"},
+                    {":print page\r", "out.txt"},
+                    {":print clear\r", "out.txt"},
+                    {":print clean\r", "out.txt"}};
+    for (const auto& c : commands) {
+      browser.press(c.command);
+      EXPECT_EQ(browser.row(0), "# Top") << c.command;
+      EXPECT_EQ(browser.row(24), writable ? "" : std::string("Could not write ") + c.file)
+          << c.command;
+      browser.press("j");  // the next frame takes the message away
+      browser.press("k");
     }
     // Opening the lists: a directory or a dangling link is no page to show.
     browser.press(":tag\r");
@@ -63,6 +78,9 @@ TEST(HostileFiles, UnwritableListFilesLeaveTheBrowserRunning) {
     if (blocker == Blocker::ReadOnly && !root) {
       EXPECT_EQ(browser.file("bookmark.txt"), "\nkept");
       EXPECT_EQ(browser.file("out.txt"), "\nkept");
+    }
+    if (writable) {
+      EXPECT_EQ(browser.file("tag.txt"), "\nkept\npage.gmi\nnews" + std::string(36, ' ') + "x\n");
     }
     if (blocker == Blocker::Directory) {
       for (const char* name : {"bookmark.txt", "tag.txt", "out.txt"})

@@ -51,6 +51,34 @@ TEST_F(PromptTest, TypingStopsAt80Bytes) {
   EXPECT_EQ(output_.text(), "\x1b[0;0H\x1b[2K:\x1b[?25h" + std::string(79, 'a'));
 }
 
+// The row holds the terminal's columns (screenArea.w + 1); a wider text
+// shows its end, so that the cursor after it stays on the top row.
+TEST_F(PromptTest, ATextWiderThanTheRowShowsItsEnd) {
+  const struct {
+    const char* name;
+    std::string text;
+    int rowWidth;
+    std::string shown;
+  } cases[] = {
+      {"an address longer than the row", "gemini://h/" + std::string(89, 'p'), 79,
+       std::string(80, 'p')},
+      {"a text that fits is shown whole", "gemini://h/", 10, "gemini://h/"},
+      {"wide characters count two columns", "/\u3042\u3044\u3046", 4, "\u3044\u3046"},
+      {"a mark goes with the character it follows", "/e\u0301abc", 2, "abc"},
+      {"typed past the row: drawn again from the end", "/" + std::string(81, 'x'), 79,
+       std::string(80, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screenArea.w = c.rowWidth;
+    const size_t before = output_.text().size();
+    open(c.text);
+    EXPECT_EQ(output_.text().substr(before), "\x1b[0;0H\x1b[2K" + c.shown + "\x1b[?25h");
+    EXPECT_EQ(promptText.view(), c.text);  // the whole text is kept
+    handlePromptInput(kEscape);
+  }
+}
+
 TEST_F(PromptTest, APrefilledTextOfTheLimitCanOnlyShrink) {
   open(std::string(90, 'u'));
   type("x");
