@@ -85,6 +85,13 @@ TEST_F(UiGeminiQuestions, EscLeavesTheInputPageAndHistoryAsksAgain) {
   EXPECT_TRUE(browser.pty().cursorVisible());
   browser.press("x\r");
   EXPECT_TRUE(browser.waitForRow(1, "x"));
+  browser.press("g");  // and through a typed address: the query taken off
+  browser.press(std::string(2, '\x7f'));
+  EXPECT_EQ(browser.row(0), url("/search"));
+  browser.send(keys::kEnter);
+  ASSERT_TRUE(browser.waitForText("Search for?"));
+  EXPECT_TRUE(browser.pty().cursorVisible());
+  EXPECT_EQ(browser.row(0), "");
 }
 
 TEST_F(UiGeminiQuestions, TooLongAnInputIsRefusedNotCut) {
