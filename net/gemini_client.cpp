@@ -121,9 +121,10 @@ size_t geminiHeaderCallback(char* bytes, size_t size, size_t count, void* userDa
   const std::string_view meta = geminiMeta(line);
   r.meta = meta;
   if (r.status == 20) {
-    // The whole meta, parameters included: the charset is among them.
-    r.contentType = meta.empty() ? kDefaultType : meta;
-    if (!isSupportedContentType(r.contentType, r.url)) {
+    // The whole meta, parameters included: the charset is among them. An
+    // empty one stands for gemtext, filled in once the transfer is over.
+    r.contentType = meta;
+    if (!meta.empty() && !isSupportedContentType(r.contentType, r.url)) {
       r.errorKind = static_cast<int32_t>(FetchError::UnsupportedContentType);
       return 0;
     }
@@ -154,6 +155,11 @@ bool fetchGemini(std::string_view url, Response& r) {
     r.errorKind = static_cast<int32_t>(FetchError::TransferFailed);
     return false;
   }
+  // Stored where the URL is, so that `data` keeps the header line and the
+  // body back to back.
+  if (r.status == 20 && r.contentType.empty() && r.errorKind == 0 &&
+      r.strings.length + kDefaultType.size() + 1 <= r.strings.capacity)
+    r.contentType = r.strings.store(kDefaultType);
   // A gemtext answer cut short still shows what arrived.
   if (r.status == 20 && mediaTypeOf(r.contentType) == kGemtextType) return true;
   if (r.errorKind != 0) return false;

@@ -74,11 +74,9 @@ TEST_F(GeminiHeaderTest, HeaderLineFillsTheResponse) {
        FetchError::UnsupportedContentType},
       {"octet stream by extension", "gemini://h/a.gmi", "20 application/octet-stream\r\n", true, 20,
        "application/octet-stream", "", FetchError::None},
-      // An empty meta stands for gemtext in UTF-8.
-      {"empty meta", "gemini://h/", "20 \r\n", true, 20, "text/gemini; charset=utf-8", "",
-       FetchError::None},
-      {"no meta", "gemini://h/", "20\r\n", true, 20, "text/gemini; charset=utf-8", "",
-       FetchError::None},
+      // An empty meta is taken; the fetch fills in gemtext in UTF-8.
+      {"empty meta", "gemini://h/", "20 \r\n", true, 20, "", "", FetchError::None},
+      {"no meta", "gemini://h/", "20\r\n", true, 20, "", "", FetchError::None},
       {"redirect", "gemini://h/", "31 new.gmi\r\n", true, 31, "", "new.gmi", FetchError::None},
       {"redirect without target", "gemini://h/", "30\r\n", true, 30, "", "", FetchError::None},
       {"not found", "gemini://h/", "51 gone\r\n", true, 51, "", "", FetchError::None},

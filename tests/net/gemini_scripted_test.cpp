@@ -212,6 +212,8 @@ TEST_F(GeminiAnswersTest, EveryTypeWithALayoutIsShown) {
     std::string page;
   };
   const Case cases[] = {
+      // An empty meta stands for gemtext in UTF-8.
+      {"/types/none", "text/gemini; charset=utf-8", "# No type\n"},
       {"/types/plain", "text/plain", "plain body"},
       {"/types/markdown", "text/markdown", "# Notes\n"},
       {"/types/html", "text/html; charset=utf-8", "<p>hi</p>"},

@@ -289,6 +289,7 @@ GEMINI = {
     "/status/one-digit": lambda c: orderly(c, b"5 not found\r\n"),
     "/status/bare": lambda c: orderly(c, b"51\r\n"),
     # Every text type with a layout.
+    "/types/none": lambda c: orderly(c, b"20 \r\n# No type\n"),
     "/types/plain": lambda c: orderly(c, b"20 text/plain\r\nplain body"),
     "/types/markdown": lambda c: orderly(c, b"20 text/markdown\r\n# Notes\n"),
     "/types/html": lambda c: orderly(c, b"20 text/html; charset=utf-8\r\n<p>hi</p>"),
