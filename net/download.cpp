@@ -66,16 +66,13 @@ size_t geminiDownloadHeaderCallback(char* bytes, size_t size, size_t count, void
   DownloadStatus& status = *static_cast<DownloadStatus*>(userData);
   const size_t n = size * count;
   const std::string_view line(bytes, n);
-  if (!parseDecimal(line.substr(0, 2), status.status)) {
+  if (!geminiStatus(line, status.status)) {
+    status.status = 0;
     status.transferCode = CURLE_WRITE_ERROR;
     status.errorKind = static_cast<int32_t>(FetchError::TransferFailed);
     return 0;
   }
-  if (n <= 2) return n;
-  if (line.substr(0, 3) == "20 " && n >= 5 && line.substr(n - 2) == "\r\n") {
-    const std::string_view meta = line.substr(3, n - 5);
-    status.contentType = std::string(meta.substr(0, meta.find(';')));
-  }
+  if (status.status == 20) status.contentType = std::string(mediaTypeOf(geminiMeta(line)));
   return n;
 }
 

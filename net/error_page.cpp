@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "net/charset.h"
 #include "net/gemini_client.h"
 #include "net/gemini_trust.h"
 #include "net/response.h"
@@ -21,6 +22,9 @@ struct StatusRange {
   int32_t high;
   std::string_view text;
 };
+
+// What a Gemini header can carry after its status.
+constexpr size_t kGeminiMetaLimit = 1'024;
 
 constexpr StatusRow kHttpStatusTexts[] = {
     {301, "Moved Permanently"},  {302, "Found"},          {308, "Permanent Redirect"},
@@ -81,6 +85,15 @@ std::string certificateChangedPage() {
          "the new one.";
 }
 
+// The type is named, and the address stands on a line of its own, where
+// the page's layout makes a link of it for G to download.
+std::string unsupportedTypePage() {
+  std::string text = "Content type not supported: " + std::string(response.contentType);
+  if (hasKnownScheme(response.url))
+    text += "\nSelect the link below and press G to download it:\n" + std::string(response.url);
+  return text;
+}
+
 }  // namespace
 
 std::string_view httpStatusText(int32_t status) {
@@ -97,7 +110,7 @@ std::string describeFetchError() {
     case FetchError::OutOfMemory:
       return "Error: Out of memory.";
     case FetchError::UnsupportedContentType:
-      return "Content type not supported: " + std::string(r.contentType);
+      return unsupportedTypePage();
     case FetchError::UnsupportedContentLength:
       return "Content length not supported (max. 1MB): " +
              std::to_string(static_cast<uint64_t>(r.contentLength));
@@ -117,6 +130,9 @@ std::string describeFetchError() {
         std::string target;
         resolveUrl(r.url, r.location, target);
         text += "\nLocation: " + target;
+      } else if (r.status >= 40 && r.status <= 69 && !r.meta.empty()) {
+        // The server's own reason; the page's layout filters controls out.
+        text += "\n" + std::string(r.meta.substr(0, kGeminiMetaLimit));
       }
       return text;
     }
@@ -124,6 +140,12 @@ std::string describeFetchError() {
       return certificateChangedPage();
     case FetchError::UnsupportedGopherItem:
       return gopherItemPage();
+    case FetchError::IdentityFailed:
+      return "Gemini error:\nClient certificate not usable: " + std::string(r.meta);
+    case FetchError::UnsupportedCharset:
+      return "Charset not supported: " + contentCharset(r.contentType);
+    case FetchError::InvalidCharsetText:
+      return "Invalid text for charset " + contentCharset(r.contentType);
     case FetchError::UnsupportedLinkScheme:
       return "Gopher error:\nLink not followed: only gemini, gopher, gophers, http and https "
              "links are. Target: " +

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "net/charset.h"
 #include "net/error_page.h"
 #include "net/gemini_client.h"
 #include "net/gopher_client.h"
@@ -31,14 +32,21 @@ bool fetchUrl(std::string_view url) {
   // The URL may point into the Response, which every client clears first.
   const std::string requested(url);
   notifyTransferStarted(TransferKind::Page, requested);
-  if (fetchByScheme(requested, response)) return true;
+  if (fetchByScheme(requested, response) && convertBodyToUtf8(response)) return true;
   const std::string text = describeFetchError();
+  // The error page keeps the status and meta it stands for: the browser
+  // asks for input on a 10 and for a certificate on a 60.
+  const int32_t status = response.status;
+  const std::string meta(response.meta);
   const bool keyNotSaved = response.keyNotSaved;
   clearResponse();
   response.keyNotSaved = keyNotSaved;
   response.url = response.strings.store(requested);
   response.contentType = response.data.store("text/plain");
   response.appendBody(text);
+  response.status = status;
+  if (response.strings.length + meta.size() + 1 <= response.strings.capacity)
+    response.meta = response.strings.store(meta);
   return false;
 }
 

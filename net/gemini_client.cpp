@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view kGeminiScheme = "gemini://";
 constexpr std::string_view kDefaultPort = "1965";
 constexpr std::string_view kGemtextType = "text/gemini";
+// What an empty meta of a 20 answer stands for.
+constexpr std::string_view kDefaultType = "text/gemini; charset=utf-8";
 
 bool endsWithCrLf(std::string_view line) {
   return line.size() >= 2 && line.substr(line.size() - 2) == "\r\n";
@@ -54,6 +56,19 @@ bool geminiAuthority(std::string_view url, GeminiAuthority& authority) {
   return true;
 }
 
+bool geminiStatus(std::string_view line, int32_t& status) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (line.size() < 4 || !digit(line[0]) || !digit(line[1])) return false;
+  if (line[2] != ' ' && line.substr(2) != "\r\n") return false;
+  status = (line[0] - '0') * 10 + (line[1] - '0');
+  return true;
+}
+
+std::string_view geminiMeta(std::string_view line) {
+  if (line.size() < 5 || !endsWithCrLf(line)) return {};
+  return line.substr(3, line.size() - 5);
+}
+
 int32_t geminiTransferCode(GeminiResult result) {
   switch (result) {
     case GeminiResult::Ok:
@@ -61,8 +76,18 @@ int32_t geminiTransferCode(GeminiResult result) {
     case GeminiResult::NoHost:
       return CURLE_URL_MALFORMAT;
     case GeminiResult::TlsSetup:
-    case GeminiResult::Connection:
+    case GeminiResult::Handshake:
       return CURLE_SSL_CONNECT_ERROR;
+    case GeminiResult::Connection:
+      return CURLE_RECV_ERROR;
+    case GeminiResult::Unresolved:
+      return CURLE_COULDNT_RESOLVE_HOST;
+    case GeminiResult::Unreachable:
+      return CURLE_COULDNT_CONNECT;
+    case GeminiResult::SendFailed:
+      return CURLE_SEND_ERROR;
+    case GeminiResult::IdentityFailed:
+      return CURLE_SSL_CERTPROBLEM;
     case GeminiResult::BadHeader:
       return CURLE_WRITE_ERROR;
     case GeminiResult::TimedOut:
@@ -87,21 +112,24 @@ size_t geminiHeaderCallback(char* bytes, size_t size, size_t count, void* userDa
   r.appendChunk(std::string_view(bytes, n));
   const std::string_view line(start, n);
 
-  if (!parseDecimal(line.substr(0, 2), r.status)) {
+  if (!geminiStatus(line, r.status)) {
+    r.status = 0;
     r.transferCode = CURLE_WRITE_ERROR;
     r.errorKind = static_cast<int32_t>(FetchError::TransferFailed);
     return 0;
   }
-  if (n >= 3 && line.substr(0, 3) == "20 " && endsWithCrLf(line)) {
-    std::string_view meta = line.substr(3, n - 5);
-    meta = meta.substr(0, meta.find(';'));
+  const std::string_view meta = geminiMeta(line);
+  r.meta = meta;
+  if (r.status == 20) {
+    // The whole meta, parameters included: the charset is among them. An
+    // empty one stands for gemtext, filled in once the transfer is over.
     r.contentType = meta;
-    if (!isSupportedContentType(r.contentType, r.url)) {
+    if (!meta.empty() && !isSupportedContentType(r.contentType, r.url)) {
       r.errorKind = static_cast<int32_t>(FetchError::UnsupportedContentType);
       return 0;
     }
-  } else if (line[0] == '3' && endsWithCrLf(line) && n >= 5) {
-    r.location = line.substr(3, n - 5);
+  } else if (r.status >= 30 && r.status <= 39) {
+    r.location = meta;
   }
   return n;
 }
@@ -127,16 +155,26 @@ bool fetchGemini(std::string_view url, Response& r) {
     r.errorKind = static_cast<int32_t>(FetchError::TransferFailed);
     return false;
   }
+  // Stored where the URL is, so that `data` keeps the header line and the
+  // body back to back.
+  if (r.status == 20 && r.contentType.empty() && r.errorKind == 0 &&
+      r.strings.length + kDefaultType.size() + 1 <= r.strings.capacity)
+    r.contentType = r.strings.store(kDefaultType);
   // A gemtext answer cut short still shows what arrived.
-  if (r.status == 20 && r.contentType == kGemtextType) return true;
+  if (r.status == 20 && mediaTypeOf(r.contentType) == kGemtextType) return true;
   if (r.errorKind != 0) return false;
   switch (result) {
     case GeminiResult::Ok:
-      r.errorKind = static_cast<int32_t>(r.status == 20 ? FetchError::UnsupportedContentType
-                                                        : FetchError::GeminiStatus);
+      // A 20 whose type was refused stopped at its header, with errorKind set.
+      if (r.status == 20) return true;
+      r.errorKind = static_cast<int32_t>(FetchError::GeminiStatus);
       break;
     case GeminiResult::CertificateChanged:
       r.errorKind = static_cast<int32_t>(FetchError::CertificateChanged);
+      break;
+    case GeminiResult::IdentityFailed:
+      r.errorKind = static_cast<int32_t>(FetchError::IdentityFailed);
+      r.meta = r.strings.store(transfer.identityProblem.substr(0, kGeminiHeaderLimit));
       break;
     case GeminiResult::TrustFileUnreadable:
       r.errorKind = static_cast<int32_t>(FetchError::TrustFileUnreadable);

@@ -41,18 +41,25 @@ struct GeminiTransfer {
   // The header line as it arrives, possibly over several reads.
   char header[kGeminiHeaderLimit];
   size_t headerLength = 0;
+  // Why IdentityFailed: the file and what is wrong with it.
+  std::string identityProblem;
 };
 
 enum class GeminiResult : int32_t {
-  Ok = 0,          // the server closed the TLS connection in order
-  NoHost = 1,      // the URL yields no host or port
-  TlsSetup = 2,    // context, SSL object or final close failed
-  Connection = 3,  // lookup, connect, handshake, write or read failed, or a callback refused
-  BadHeader = 4,   // no complete header line within its limit
-  TimedOut = 5,    // connect or handshake too slow, or the server fell silent
-  Cancelled = 6,   // the progress callback asked to stop
+  Ok = 0,                   // the server closed the TLS connection in order
+  NoHost = 1,               // the URL yields no host or port
+  TlsSetup = 2,             // context, SSL object or final close failed
+  Connection = 3,           // a read failed or a callback refused
+  BadHeader = 4,            // no complete header line within its limit
+  TimedOut = 5,             // connect or handshake too slow, or the server fell silent
+  Cancelled = 6,            // the progress callback asked to stop
   CertificateChanged = 7,   // the server's key is not the one first trusted
   TrustFileUnreadable = 8,  // known_hosts.txt cannot be read: no key can be checked
+  Unresolved = 9,           // the host name did not resolve
+  Unreachable = 10,         // no address of the host accepted the connection
+  Handshake = 11,           // the TLS handshake failed
+  SendFailed = 12,          // the request could not be written
+  IdentityFailed = 13,      // the client certificate for the URL could not be read
 };
 
 struct GeminiAuthority {
@@ -64,6 +71,13 @@ struct GeminiAuthority {
 // "gemini://" to the first "/", "?" or "#". False when there is no host or
 // the port is not a number from 1 to 65535.
 bool geminiAuthority(std::string_view url, GeminiAuthority& authority);
+
+// The status of a header line (CR LF included): exactly two digits followed
+// by a space or the line end. False for anything else ("222 ...", "20text").
+bool geminiStatus(std::string_view line, int32_t& status);
+// The meta of a header line whose status geminiStatus accepted: the text
+// after the status and its space, without the CR LF.
+std::string_view geminiMeta(std::string_view line);
 
 GeminiResult geminiTransfer(std::string_view url, GeminiTransfer& transfer);
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "net/gemini_client.h"
+#include "net/gemini_identity.h"
 #include "net/gemini_trust.h"
 #include "net/http_client.h"
 #include "net/network_start.h"
@@ -79,9 +80,11 @@ GeminiResult connectSocket(const GeminiAuthority& authority, Clock::time_point d
   std::string host = authority.host;
   if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
   if (BIO_lookup_ex(host.c_str(), authority.port.c_str(), BIO_LOOKUP_CLIENT, kFamilyIpv4,
-                    kStreamSocket, 0, &addresses) != 1)
-    return GeminiResult::Connection;
-  GeminiResult result = GeminiResult::Connection;
+                    kStreamSocket, 0, &addresses) != 1) {
+    ERR_clear_error();
+    return GeminiResult::Unresolved;
+  }
+  GeminiResult result = GeminiResult::Unreachable;
   for (const BIO_ADDRINFO* a = addresses; a != nullptr; a = BIO_ADDRINFO_next(a)) {
     const int sock = BIO_socket(BIO_ADDRINFO_family(a), kStreamSocket, 0, 0);
     if (sock == -1) continue;
@@ -111,17 +114,16 @@ GeminiResult connectSocket(const GeminiAuthority& authority, Clock::time_point d
 }
 
 // Repeats a non-blocking TLS call until it succeeds (returns 1), waiting on
-// the socket whenever it asks to.
+// the socket whenever it asks to; `failure` names any other end.
 template <typename Call>
 GeminiResult complete(SSL* ssl, int fd, Clock::time_point deadline, const GeminiTransfer& t,
-                      Call call) {
+                      GeminiResult failure, Call call) {
   for (;;) {
     ERR_clear_error();
     const int ret = call();
     if (ret == 1) return GeminiResult::Ok;
     const int error = SSL_get_error(ssl, ret);
-    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
-      return GeminiResult::Connection;
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return failure;
     const Wait w = waitForSocket(fd, error == SSL_ERROR_WANT_READ, deadline, t);
     if (w != Wait::Ready) return fromWait(w);
   }
@@ -129,11 +131,11 @@ GeminiResult complete(SSL* ssl, int fd, Clock::time_point deadline, const Gemini
 
 GeminiResult checkServerKey(SSL* ssl, const GeminiAuthority& authority, GeminiTransfer& t) {
   X509* certificate = SSL_get1_peer_certificate(ssl);
-  if (certificate == nullptr) return GeminiResult::Connection;
+  if (certificate == nullptr) return GeminiResult::Handshake;
   unsigned char* der = nullptr;
   const int length = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(certificate), &der);
   X509_free(certificate);
-  if (length <= 0) return GeminiResult::Connection;
+  if (length <= 0) return GeminiResult::Handshake;
   const std::string fingerprint =
       keyFingerprint(std::string_view(reinterpret_cast<const char*>(der), length));
   OPENSSL_free(der);
@@ -177,8 +179,7 @@ Receive receive(GeminiTransfer& t, const char* bytes, size_t n) {
       if (c.header != nullptr && c.header(t.header, 1, headerLength, c.headerData) != headerLength)
         return Receive::Refused;
       int32_t status = 0;
-      if (parseDecimal(collected.substr(0, std::min<size_t>(headerLength, 2)), status))
-        t.status = status;
+      if (geminiStatus(collected.substr(0, headerLength), status)) t.status = status;
     }
   }
   if (t.headerSeen && t.status != 20 && !body.empty()) {
@@ -225,8 +226,8 @@ GeminiResult readAnswer(SSL* ssl, int fd, GeminiTransfer& t) {
     if (error != SSL_ERROR_ZERO_RETURN) return GeminiResult::Connection;
     // The server's orderly close: answer it. An answer whose header never
     // completed has no status to show.
-    const GeminiResult closed =
-        complete(ssl, fd, after(transferLimits.idleSeconds), t, [&] { return SSL_shutdown(ssl); });
+    const GeminiResult closed = complete(ssl, fd, after(transferLimits.idleSeconds), t,
+                                         GeminiResult::TlsSetup, [&] { return SSL_shutdown(ssl); });
     if (closed != GeminiResult::Ok) return GeminiResult::TlsSetup;
     return t.headerSeen ? GeminiResult::Ok : GeminiResult::BadHeader;
   }
@@ -258,6 +259,12 @@ GeminiResult transfer(std::string_view url, GeminiTransfer& t) {
   if (context == nullptr) return GeminiResult::TlsSetup;
   std::unique_ptr<SSL, SslDeleter> ssl(SSL_new(context));
   if (!ssl) return GeminiResult::TlsSetup;
+  // The certificate bound to the page goes with it; an unreadable one stops
+  // the request rather than sending it without.
+  std::string identity;
+  if (!identityForUrl(url, identity, t.identityProblem) ||
+      (!identity.empty() && !useIdentity(ssl.get(), identity, t.identityProblem)))
+    return GeminiResult::IdentityFailed;
 
   const Clock::time_point connectDeadline = after(transferLimits.connectSeconds);
   int fd = -1;
@@ -274,7 +281,8 @@ GeminiResult transfer(std::string_view url, GeminiTransfer& t) {
   if (SSL_set_tlsext_host_name(ssl.get(), authority.host.c_str()) != 1 ||
       SSL_set1_host(ssl.get(), authority.host.c_str()) != 1)
     return GeminiResult::TlsSetup;
-  result = complete(ssl.get(), fd, connectDeadline, t, [&] { return SSL_connect(ssl.get()); });
+  result = complete(ssl.get(), fd, connectDeadline, t, GeminiResult::Handshake,
+                    [&] { return SSL_connect(ssl.get()); });
   if (result != GeminiResult::Ok) return result;
   // Before the request goes out, so that nothing reaches an impostor.
   result = checkServerKey(ssl.get(), authority, t);
@@ -282,9 +290,9 @@ GeminiResult transfer(std::string_view url, GeminiTransfer& t) {
 
   const std::string request = std::string(url) + "\r\n";
   size_t written = 0;
-  result = complete(ssl.get(), fd, after(transferLimits.idleSeconds), t, [&] {
-    return SSL_write_ex(ssl.get(), request.data(), request.size(), &written);
-  });
+  result =
+      complete(ssl.get(), fd, after(transferLimits.idleSeconds), t, GeminiResult::SendFailed,
+               [&] { return SSL_write_ex(ssl.get(), request.data(), request.size(), &written); });
   if (result != GeminiResult::Ok) return result;
   return readAnswer(ssl.get(), fd, t);
 }

@@ -36,6 +36,7 @@ void clearResponse() {
   response.body = {};
   response.contentType = {};
   response.location = {};
+  response.meta = {};
   response.localFile = false;
   response.keyNotSaved = false;
   response.data.clear();
@@ -93,6 +94,12 @@ bool isSupportedContentType(std::string_view contentType, std::string_view url) 
       if (endsWith(url, row.extension)) return true;
   }
   return false;
+}
+
+std::string_view mediaTypeOf(std::string_view contentType) {
+  std::string_view type = contentType.substr(0, contentType.find(';'));
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+  return type;
 }
 
 std::string readWholeFile(std::string_view path) {

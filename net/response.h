@@ -25,6 +25,12 @@ enum class FetchError : int32_t {
   UnsupportedLinkScheme = 9,
   // known_hosts.txt exists but cannot be read, so no key can be checked.
   TrustFileUnreadable = 10,
+  // The client certificate bound to the URL could not be read; `meta` says why.
+  IdentityFailed = 11,
+  // The body's declared charset cannot be converted to UTF-8.
+  UnsupportedCharset = 12,
+  // The body holds bytes that are not text in its declared charset.
+  InvalidCharsetText = 13,
 };
 
 // The result of the last fetch or file load; every view points into its two
@@ -43,6 +49,9 @@ struct Response {
   std::string_view body;
   std::string_view contentType;
   std::string_view location;
+  // The Gemini meta of an answer other than 20 (the server's own words on a
+  // failure, the question of an input request); kept on its error page.
+  std::string_view meta;
   // Set only by loadLocalFile: the page was read from the disk, so its
   // links are paths. Never guessed from the URL, which a server chooses.
   bool localFile = false;
@@ -76,6 +85,9 @@ void clearResponse();
 size_t bodyWriteCallback(char* bytes, size_t size, size_t count, void* userData);
 bool parseDecimal(std::string_view text, int32_t& value);
 bool isSupportedContentType(std::string_view contentType, std::string_view url);
+// The media type of a content type that carries parameters: the part before
+// ";" without trailing blanks ("text/gemini; lang=en" gives "text/gemini").
+std::string_view mediaTypeOf(std::string_view contentType);
 bool loadLocalFile(std::string_view path);
 std::string readWholeFile(std::string_view path);
 

@@ -44,6 +44,10 @@ TERMINAL_HEADERS = {
     "conio.h",
 }
 
+# The system's charset converters: one home behind platform/charset.h, so
+# that Windows can put its code-page calls there instead.
+CONVERTER_HEADERS = {"iconv.h"}
+
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -61,6 +65,8 @@ def problems_in(path, layer, root):
             where = f"{relative}:{number}: includes {bracket}{header}{closing}"
             if header.lower() in TERMINAL_HEADERS and layer != "platform":
                 yield f"{where}: terminal and console headers belong to platform/"
+            elif header.lower() in CONVERTER_HEADERS and layer != "platform":
+                yield f"{where}: charset converters belong to platform/"
             elif bracket == '"':
                 target = header.split("/", 1)[0] if "/" in header else None
                 if target not in ALLOWED:

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "net/download.h"
+#include "net/gemini_identity.h"
 #include "net/response.h"
 #include "net/url.h"
 #include "platform/terminal.h"
@@ -85,6 +86,45 @@ void download(std::string_view url) {
     showStatusMessage(result.message.empty() ? "Could not download file." : result.message);
 }
 
+// "identity", "identity use NAME", "identity off": the certificates and
+// which page prefix each is sent under.
+void identityCommand(std::string_view rest) {
+  const std::string url(response.url);
+  std::string hostPort;
+  std::string path;
+  std::string problem;
+  if (rest.empty()) {
+    if (fileExists(kIdentitiesFile.data()))
+      showListFile(kIdentitiesFile.data());
+    else
+      showStatusMessage("No client certificates yet");
+    return;
+  }
+  if (!identityScope(url, hostPort, path)) {
+    showStatusMessage("Client certificates are for gemini pages");
+    return;
+  }
+  const std::string scope = hostPort + path;
+  if (rest == " off") {
+    std::string name;
+    if (!unbindIdentity(url, name, problem))
+      showStatusMessage(problem);
+    else if (name.empty())
+      showStatusMessage("No client certificate is sent to " + scope);
+    else
+      showStatusMessage("Certificate " + name + " is no longer sent to " + scope);
+  } else if (startsWith(rest, " use ")) {
+    const std::string_view name = rest.substr(5);
+    if (!validIdentityName(name) || !identityUsable(name, problem))
+      showStatusMessage(validIdentityName(name) ? problem : "No certificate of that name");
+    else if (!bindIdentity(url, name, problem))
+      showStatusMessage(problem);
+    else
+      showStatusMessage("Certificate " + std::string(name) + " is sent to " + scope);
+  }
+  redrawPending = true;
+}
+
 // A negative number is taken as its 32-bit unsigned form.
 void changeCodePage(std::string_view number) {
   int32_t codePage = 0;
@@ -125,6 +165,8 @@ void runCommand(std::string_view command) {
     redrawPending = true;
   } else if (command == "history") {
     openHistoryPage();
+  } else if (command == "identity" || startsWith(command, "identity ")) {
+    identityCommand(command.substr(8));
   }
 }
 

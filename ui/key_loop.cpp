@@ -11,6 +11,7 @@
 #include "ui/prompt.h"
 #include "ui/relayout.h"
 #include "ui/render.h"
+#include "ui/server_prompt.h"
 #include "ui/transfer_feedback.h"
 #include "ui/ui_state.h"
 
@@ -130,6 +131,8 @@ void doPendingWork() {
     titlePending = false;
     updateTitle();
   }
+  // A page that asks something is drawn first, then the question.
+  openNoticedServerPrompt();
 }
 
 }  // namespace velloran

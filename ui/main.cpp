@@ -42,7 +42,8 @@ constexpr char kUsage[] =
     "  f, F3 / F              find the next / previous match\n"
     "  g, F6                  edit the page's URL\n"
     "  :                      type a command (q, bookmark, tag, history, wrap,\n"
-    "                         dl URL, print ..., chcp N)\n"
+    "                         dl URL, print ..., identity [use NAME | off],\n"
+    "                         chcp N)\n"
     "  d / t                  bookmark / tag the page or the selected link\n"
     "  G                      download the selected link\n"
     "  r                      reload\n"
@@ -50,8 +51,14 @@ constexpr char kUsage[] =
     "  F5                     take the terminal's size and reload\n"
     "  Ctrl+C                 quit\n"
     "\n"
-    "Files in the working directory: bookmark.txt, tag.txt, out.txt and the\n"
-    "Downloads directory.\n";
+    "\n"
+    "A Gemini server that asks for input (10, 11) or a client certificate (60)\n"
+    "gets the prompt line at once: type the answer or a certificate name and\n"
+    "press Enter, or Esc to leave the page as it is.\n"
+    "\n"
+    "Files in the working directory: bookmark.txt, tag.txt, out.txt,\n"
+    "known_hosts.txt, identities.txt, and the Downloads and identities\n"
+    "directories.\n";
 
 bool isOption(std::string_view argument) { return argument.starts_with("--"); }
 

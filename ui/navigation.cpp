@@ -14,6 +14,7 @@
 #include "ui/local_link.h"
 #include "ui/render.h"
 #include "ui/selection.h"
+#include "ui/server_prompt.h"
 #include "ui/ui_state.h"
 
 namespace velloran {
@@ -60,6 +61,7 @@ void showSlot(const HistoryEntry& entry) {
     relayoutPending = true;
   } else if (hasKnownScheme(entry.url)) {
     const bool ok = fetchPage(entry.url);
+    noticeServerQuestion();
     relayoutPending = true;
     // An error page is read from its top.
     viewport.x = ok ? entry.scrollX : 0;
@@ -82,6 +84,7 @@ bool openUrl(std::string_view url) {
   if (url.empty() || !hasKnownScheme(url)) return false;
   const std::string target(url);  // the caller's text may live in a buffer the fetch reuses
   const bool ok = fetchPage(target);
+  noticeServerQuestion();
   history.remember();  // the page on screen is still the one being left
   history.push(target);
   showFromTop();
@@ -135,6 +138,7 @@ void reload() {
   const std::string url(response.url);  // the fetch clears the Response first
   if (hasKnownScheme(url)) {
     if (fetchPage(url)) relayoutPending = true;
+    noticeServerQuestion();
   } else if (loadPageFile(url)) {
     relayoutPending = true;
   }

@@ -19,6 +19,7 @@
 #include "ui/key_loop.h"
 #include "ui/navigation.h"
 #include "ui/render.h"
+#include "ui/server_prompt.h"
 #include "ui/ui_state.h"
 
 namespace velloran {
@@ -27,6 +28,16 @@ namespace {
 // Typed keys are taken while the text, the leading "/" or ":" included, is
 // shorter than this.
 constexpr uint64_t kTypingLimit = 80;
+
+// An answer to a server may fill its request, whose limit the answer
+// checks when it is sent: the typing limit is the text's own capacity.
+uint64_t typingLimit() {
+  const ServerQuestion q = serverPrompt.question;
+  return q == ServerQuestion::Input || q == ServerQuestion::SensitiveInput ? kPromptTextCapacity - 1
+                                                                           : kTypingLimit;
+}
+
+bool answersServer() { return serverPrompt.question != ServerQuestion::None; }
 
 constexpr std::string_view kEraseLine = "\x1b[2K";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -41,6 +52,7 @@ void closePrompt() {
   writeOutput(kHideCursor);
   promptText.clear();
   promptActive = false;
+  endServerPrompt();
   redrawPending = true;
 }
 
@@ -77,7 +89,13 @@ std::string_view visibleTail(std::string_view text) {
   return text.substr(static_cast<size_t>(p - text.data()));
 }
 
-void appendPromptLine() { appendVisibleText(visibleTail(promptText.view()), outputBuffer); }
+// Sensitive input shows a star for each character.
+void appendPromptLine() {
+  if (serverPrompt.question == ServerQuestion::SensitiveInput)
+    appendPromptShown(promptText.view(), static_cast<size_t>(rowColumns()), outputBuffer);
+  else
+    appendVisibleText(visibleTail(promptText.view()), outputBuffer);
+}
 
 void redrawLine() {
   outputBuffer += kEraseLine;
@@ -94,9 +112,11 @@ bool namesFileSystemEntry(const std::string& text) {
   return exists || error;
 }
 
-void submit() {
+// False when the prompt stays open.
+bool submit() {
   const std::string text(promptText.view());
-  if (text.empty()) return;
+  if (answersServer()) return answerServerPrompt(text);
+  if (text.empty()) return true;
   if (text[0] == '/') {
     findNext(std::string_view(text).substr(1), false);
   } else if (text[0] == ':') {
@@ -108,6 +128,7 @@ void submit() {
     openFile(text);
     titlePending = true;
   }
+  return true;
 }
 
 }  // namespace
@@ -115,13 +136,15 @@ void submit() {
 void openPrompt() {
   // A frame held back while keys were waiting comes first: drawn later, it
   // would cover the prompt line.
+  // Open already, so that the pending work opens no server's prompt.
+  promptActive = true;
   doPendingWork();
   moveCursor(0);
   outputBuffer += kEraseLine;
   appendPromptLine();
+  if (answersServer()) appendStatusRow(serverPrompt.label, outputBuffer);
   outputBuffer += kShowCursor;
   flushOutput();
-  promptActive = true;
 }
 
 void handlePromptInput(int key) {
@@ -134,7 +157,7 @@ void handlePromptInput(int key) {
     // The prompt closes even when the action fails, so keys do not keep
     // going to a line that is no longer drawn.
     try {
-      submit();
+      if (!submit()) return;
     } catch (...) {
       closePrompt();
       throw;
@@ -144,9 +167,10 @@ void handlePromptInput(int key) {
     closePrompt();
   } else if (key == kFunctionKeyPrefix || key == kExtendedKeyPrefix) {
     readKey();  // the key's second value: function keys do nothing here
-  } else if (key > 0 && key <= 0xFF && promptText.length < kTypingLimit) {
+  } else if (key > 0 && key <= 0xFF && promptText.length < typingLimit()) {
     promptText.append(static_cast<char>(key));
-    if (key < 0x80 && textWidth(promptText.view()) <= rowColumns()) {
+    if (serverPrompt.question != ServerQuestion::SensitiveInput && key < 0x80 &&
+        textWidth(promptText.view()) <= rowColumns()) {
       std::string echo;
       appendVisibleCodePoint(static_cast<char32_t>(key), echo);
       writeOutput(echo);

@@ -102,10 +102,12 @@ TEST(HostilePages, EscapesInServerAnswersShowOnTheErrorPage) {
   TempDirectory certificates;
   HostileGeminiServer gemini(certificates.path());
   expectPages({
-      // The Gemini type ends at the first ";"; the HTTP one keeps it all.
+      // The whole type is named, cut at the screen's edge; the address
+      // follows as a link to download.
       {"Gemini meta of 1,024 bytes of escapes",
        gemini.url("/meta-escapes"),
-       {"Content type not supported: ]52"},
+       {"Content type not supported: ]52;c;cGF3bmVk]0;pwned\\[2J[H[5;5H" + r + "6n[6n]52;c;cGF3bm",
+        "Select the link below and press G to download it:", gemini.url("/meta-escapes")},
        "Browser - " + gemini.url("/meta-escapes")},
       {"Content-Type header",
        http.url("http", "/escape-type"),

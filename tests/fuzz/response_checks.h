@@ -28,9 +28,9 @@ inline void checkResponse() {
   const Response& r = response;
   if (r.data.length > r.data.capacity || r.strings.length > r.strings.capacity) std::abort();
   if (!inside(r.body, r.data) || !inside(r.contentType, r.data) || !inside(r.location, r.data) ||
-      !inside(r.url, r.strings))
+      !inside(r.meta, r.data) || !inside(r.url, r.strings))
     std::abort();
-  if (r.errorKind < 0 || r.errorKind > static_cast<int32_t>(FetchError::UnsupportedGopherItem))
+  if (r.errorKind < 0 || r.errorKind > static_cast<int32_t>(FetchError::InvalidCharsetText))
     std::abort();
 }
 

@@ -74,11 +74,11 @@ TEST_F(HostileServerTest, GeminiHeadersAndClosesThatBreakTheRules) {
       // Collected up to its limit of 1,029 bytes, then given up.
       {"header line without end", gemini.url("/endless-header"), false,
        curlText(CURLE_WRITE_ERROR)},
-      // The longest meta there is, all escape sequences: the type is cut at
-      // the first ";" and refused; the page shows it (the renderer turns
-      // its controls into U+FFFD).
+      // The longest meta there is, all escape sequences: the type is
+      // refused; the page shows it (the renderer turns its controls into
+      // U+FFFD).
       {"meta of 1,024 bytes of escapes", gemini.url("/meta-escapes"), false,
-       "Content type not supported: " + escapes.substr(0, escapes.find(';'))},
+       unsupportedPage(escapes, gemini.url("/meta-escapes"))},
       // The status text comes from the browser, never from the meta.
       {"input request with escapes", gemini.url("/input-escapes"), false,
        "Gemini error:\n10 (Input Expected)"},

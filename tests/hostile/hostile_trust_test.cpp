@@ -142,7 +142,7 @@ TEST_F(HostileTrustTest, ATrustFileThatFailsIsNeverSilent) {
 TEST_F(HostileTrustTest, TheBodyOfAFailureIsNotReadWithoutEnd) {
   test::HostileGeminiServer gemini(scratch.path() / "certs");
   EXPECT_FALSE(fetchUrl(gemini.url("/gone-endless")));
-  EXPECT_EQ(body(), "Gemini error:\n51 Not Found");
+  EXPECT_EQ(body(), "Gemini error:\n51 Not Found\ngone");
 
   // The transport stops by itself, for downloads too.
   GeminiCallbacks callbacks;

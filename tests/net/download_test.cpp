@@ -183,8 +183,7 @@ TEST_F(DownloadTest, TransferIntoAFileReportsWhatItLearnt) {
        FetchError::TransferFailed, 0},
       {geminiUrl("/file.bin"), false, 20, CURLE_FILESIZE_EXCEEDED, FetchError::TransferFailed, 0},
       {geminiUrl("/missing.bin"), false, 51, 0, FetchError::GeminiStatus, 0},
-      {geminiUrl("/file-abrupt.bin"), false, 20, CURLE_SSL_CONNECT_ERROR,
-       FetchError::TransferFailed, 0},
+      {geminiUrl("/file-abrupt.bin"), false, 20, CURLE_RECV_ERROR, FetchError::TransferFailed, 0},
   };
   for (const auto& c : cases) {
     DownloadStatus status;

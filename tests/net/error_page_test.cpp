@@ -42,9 +42,15 @@ TEST_F(ErrorPageTest, EachKindHasItsText) {
       {"unknown kind", static_cast<FetchError>(42), 0, 0, 0, "", "", ""},
       {"out of memory", FetchError::OutOfMemory, 0, 0, 0, "", "", "Error: Out of memory."},
       {"type", FetchError::UnsupportedContentType, 200, 0, 0, "application/json", "",
-       "Content type not supported: application/json"},
+       "Content type not supported: application/json\nSelect the link below and press G to "
+       "download it:\nhttps://host/dir/page"},
       {"empty type", FetchError::UnsupportedContentType, 200, 0, 0, "", "",
-       "Content type not supported: "},
+       "Content type not supported: \nSelect the link below and press G to download "
+       "it:\nhttps://host/dir/page"},
+      {"charset", FetchError::UnsupportedCharset, 200, 0, 0, "text/plain; Charset=\"x-klingon\"",
+       "", "Charset not supported: x-klingon"},
+      {"invalid text", FetchError::InvalidCharsetText, 200, 0, 0, "text/gemini;charset=UTF-16LE",
+       "", "Invalid text for charset UTF-16LE"},
       {"length", FetchError::UnsupportedContentLength, 200, 1000001, 0, "", "",
        "Content length not supported (max. 1MB): 1000001"},
       {"negative length", FetchError::UnsupportedContentLength, 200, -1, 0, "", "",

@@ -63,20 +63,34 @@ TEST_F(GeminiHeaderTest, HeaderLineFillsTheResponse) {
   const Case cases[] = {
       {"gemtext", "gemini://h/", "20 text/gemini\r\n", true, 20, "text/gemini", "",
        FetchError::None},
-      {"parameters cut", "gemini://h/", "20 text/gemini; lang=en\r\n", true, 20, "text/gemini", "",
-       FetchError::None},
+      // The whole meta is the content type: the charset is among the parameters.
+      {"parameters kept", "gemini://h/", "20 text/gemini; lang=en\r\n", true, 20,
+       "text/gemini; lang=en", "", FetchError::None},
       {"space before parameters kept", "gemini://h/", "20 text/gemini ;lang=en\r\n", true, 20,
-       "text/gemini ", "", FetchError::None},
+       "text/gemini ;lang=en", "", FetchError::None},
+      {"plain text", "gemini://h/", "20 text/plain; charset=iso-8859-1\r\n", true, 20,
+       "text/plain; charset=iso-8859-1", "", FetchError::None},
       {"refused type", "gemini://h/", "20 image/png\r\n", false, 20, "image/png", "",
        FetchError::UnsupportedContentType},
       {"octet stream by extension", "gemini://h/a.gmi", "20 application/octet-stream\r\n", true, 20,
        "application/octet-stream", "", FetchError::None},
-      {"empty meta refused", "gemini://h/", "20 \r\n", false, 20, "", "",
-       FetchError::UnsupportedContentType},
+      // An empty meta is taken; the fetch fills in gemtext in UTF-8.
+      {"empty meta", "gemini://h/", "20 \r\n", true, 20, "", "", FetchError::None},
+      {"no meta", "gemini://h/", "20\r\n", true, 20, "", "", FetchError::None},
       {"redirect", "gemini://h/", "31 new.gmi\r\n", true, 31, "", "new.gmi", FetchError::None},
       {"redirect without target", "gemini://h/", "30\r\n", true, 30, "", "", FetchError::None},
       {"not found", "gemini://h/", "51 gone\r\n", true, 51, "", "", FetchError::None},
-      {"one digit", "gemini://h/", "5\r\n", true, 5, "", "", FetchError::None},
+      // Exactly two digits, then a space or the line end.
+      {"one digit", "gemini://h/", "5\r\n", false, 0, "", "", FetchError::TransferFailed},
+      {"one digit and a space", "gemini://h/", "5 x\r\n", false, 0, "", "",
+       FetchError::TransferFailed},
+      {"three digits", "gemini://h/", "222 text/gemini\r\n", false, 0, "", "",
+       FetchError::TransferFailed},
+      {"no space", "gemini://h/", "20text/gemini\r\n", false, 0, "", "",
+       FetchError::TransferFailed},
+      {"tab for the space", "gemini://h/", "20\ttext/gemini\r\n", false, 0, "", "",
+       FetchError::TransferFailed},
+      {"sign", "gemini://h/", "-5 x\r\n", false, 0, "", "", FetchError::TransferFailed},
       {"no digit", "gemini://h/", "xx\r\n", false, 0, "", "", FetchError::TransferFailed},
       {"bare line end", "gemini://h/", "\r\n", false, 0, "", "", FetchError::TransferFailed},
   };
@@ -107,11 +121,29 @@ TEST_F(GeminiHeaderTest, UrlWithoutHostFailsBeforeTheNetwork) {
   }
 }
 
-TEST_F(GeminiHeaderTest, NothingListeningIsAConnectionError) {
+// The codes and texts libcurl gives HTTP for the same failures.
+TEST_F(GeminiHeaderTest, ConnectionFailuresAreNamedAsForHttp) {
   const int port = test::unusedPort();
-  const std::string url = "gemini://127.0.0.1:" + std::to_string(port) + "/";
-  EXPECT_FALSE(fetchUrl(url));
-  EXPECT_EQ(body(), curlText(CURLE_SSL_CONNECT_ERROR));
+  test::ServerProcess backlog;
+  ASSERT_TRUE(test::startScripted(backlog, "backlog"));
+  transferLimits.connectSeconds = 1;
+  struct Case {
+    const char* why;
+    std::string url;
+    CURLcode code;
+  };
+  const Case cases[] = {
+      {"nothing listening", "gemini://127.0.0.1:" + std::to_string(port) + "/",
+       CURLE_COULDNT_CONNECT},
+      // A name that can never resolve, answered without the network.
+      {"name that does not resolve", "gemini://no-such-host.invalid/", CURLE_COULDNT_RESOLVE_HOST},
+      {"connect never finishes", "gemini://127.0.0.1:" + std::to_string(backlog.port) + "/",
+       CURLE_OPERATION_TIMEDOUT},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(fetchUrl(c.url)) << c.why;
+    EXPECT_EQ(body(), curlText(c.code)) << c.why;
+  }
 }
 
 }  // namespace

@@ -38,20 +38,24 @@ TEST_F(GeminiMollyTest, RealPagesAndRealErrors) {
   struct Case {
     std::string url;
     bool ok;
+    std::string contentType;  // success only
     std::string page;
   };
   const Case cases[] = {
-      {url("/"), true, kIndex},
-      {url("/sub/"), true, "# Sub\n"},
-      {url("/missing.gmi"), false, "Gemini error:\n51 Not Found"},
-      {url("/page.txt"), false, "Content type not supported: text/plain"},
+      {url("/"), true, "text/gemini", kIndex},
+      {url("/sub/"), true, "text/gemini", "# Sub\n"},
+      // The server's own reason follows the status text.
+      {url("/missing.gmi"), false, "", "Gemini error:\n51 Not Found\nNot found!"},
+      // Every type the browser has a layout for is shown, over Gemini too.
+      {url("/page.txt"), true, "text/plain; charset=utf-8", "plain\n"},
       // The server serves only the host it was set up for.
-      {url("/", "localhost"), false, "Gemini error:\n53 Proxy Request Refused"},
+      {url("/", "localhost"), false, "",
+       "Gemini error:\n53 Proxy Request Refused\nNo proxying to other hosts or ports!"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fetchUrl(c.url), c.ok) << c.url;
     EXPECT_EQ(body(), c.page) << c.url;
-    EXPECT_EQ(contentType(), c.ok ? "text/gemini" : "text/plain") << c.url;
+    EXPECT_EQ(contentType(), c.ok ? c.contentType : "text/plain") << c.url;
   }
 }
 

@@ -39,19 +39,18 @@ TEST_F(GeminiScriptedTest, AnswersBecomePagesOrErrorPages) {
   const Case cases[] = {
       // The body that arrives in the same read as the header is kept.
       {"/index.gmi", true, "text/gemini", gemtext},
-      {"/lang.gmi", true, "text/gemini", gemtext},
-      {"/space.gmi", false, "", "Content type not supported: text/gemini "},
-      {"/plain.txt", false, "", "Content type not supported: text/plain"},
-      {"/image.png", false, "", "Content type not supported: image/png"},
+      {"/lang.gmi", true, "text/gemini; lang=en", gemtext},
+      {"/space.gmi", true, "text/gemini ;lang=en", gemtext},
+      {"/image.png", false, "", unsupportedPage("image/png", url("/image.png"))},
       // The header line may come over several TLS records.
       {"/split", true, "text/gemini", "# Split body\n"},
       {"/split-crlf", true, "text/gemini", "# After CR\n"},
       // Two digits, a space, 1,024 bytes of meta, CR LF: the longest header.
-      {"/meta-1024", true, "text/gemini", "# Long meta\n"},
+      {"/meta-1024", true, "text/gemini;" + std::string(1012, 'x'), "# Long meta\n"},
       {"/meta-1025", false, "", curlText(CURLE_WRITE_ERROR)},
-      {"/missing", false, "", "Gemini error:\n51 Not Found"},
+      {"/missing", false, "", "Gemini error:\n51 Not Found\ngone away"},
       // Without the TLS close the status cannot be trusted to be whole.
-      {"/missing-abrupt", false, "", curlText(CURLE_SSL_CONNECT_ERROR)},
+      {"/missing-abrupt", false, "", curlText(CURLE_RECV_ERROR)},
       {"/page-abrupt", true, "text/gemini", "# Partial\n"},
       {"/input", false, "", "Gemini error:\n10 (Input Expected)"},
       {"/bad-status", false, "", curlText(CURLE_WRITE_ERROR)},
@@ -146,6 +145,110 @@ TEST_F(GeminiScriptedTest, KeyIsTrustedOnFirstUseAndAChangeIsRefused) {
   // Once the line is removed the new key is trusted.
   std::filesystem::remove("known_hosts.txt");
   EXPECT_TRUE(fetchUrl(url("/index.gmi")));
+}
+
+}  // namespace
+}  // namespace velloran
+
+namespace velloran {
+namespace {
+
+class GeminiAnswersTest : public GeminiScriptedTest {};
+
+// A text is shown in UTF-8 whatever charset it came in, or not at all.
+TEST_F(GeminiAnswersTest, CharsetsAreConvertedOrRefused) {
+  struct Case {
+    const char* path;
+    bool ok;
+    std::string page;  // the body as UTF-8, or the error page
+  };
+  const Case cases[] = {
+      {"/cs/windows-1252", true, "# Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\n"},
+      {"/cs/iso-8859-1", true, "na\xC3\xAFve\n"},
+      {"/cs/utf-16le", true, "# \xC3\x89t\xC3\xA9 \xE2\x98\x83\n"},
+      {"/cs/cp437", true, "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\xA9\n"},
+      // UTF-8 and US-ASCII need nothing, whatever the case of the name.
+      {"/cs/utf-8", true, "# \xC3\xA9\n"},
+      {"/cs/us-ascii", true, "# plain\n"},
+      {"/cs/klingon", false, "Charset not supported: x-klingon"},
+      // Ends inside a character; a lead byte without its trail.
+      {"/cs/odd-utf-16le", false, "Invalid text for charset utf-16le"},
+      {"/cs/bad-shift_jis", false, "Invalid text for charset Shift_JIS"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fetchUrl(url(c.path)), c.ok) << c.path;
+    EXPECT_EQ(body(), c.page) << c.path;
+    if (!c.ok) {
+      EXPECT_EQ(contentType(), "text/plain") << c.path;
+    }
+  }
+  // The converted body is still the last thing in the data area.
+  ASSERT_TRUE(fetchUrl(url("/cs/iso-8859-1")));
+  EXPECT_EQ(std::string(response.data.buffer, response.data.length),
+            "20 text/plain;charset=ISO-8859-1\r\nna\xC3\xAFve\n");
+}
+
+TEST_F(GeminiAnswersTest, StatusIsTwoDigitsAndASpaceOrTheLineEnd) {
+  struct Case {
+    const char* path;
+    std::string page;
+  };
+  const Case cases[] = {
+      {"/status/three-digits", curlText(CURLE_WRITE_ERROR)},
+      {"/status/no-space", curlText(CURLE_WRITE_ERROR)},
+      {"/status/one-digit", curlText(CURLE_WRITE_ERROR)},
+      {"/status/bare", "Gemini error:\n51 Not Found"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(fetchUrl(url(c.path))) << c.path;
+    EXPECT_EQ(body(), c.page) << c.path;
+  }
+}
+
+TEST_F(GeminiAnswersTest, EveryTypeWithALayoutIsShown) {
+  struct Case {
+    const char* path;
+    std::string contentType;
+    std::string page;
+  };
+  const Case cases[] = {
+      // An empty meta stands for gemtext in UTF-8.
+      {"/types/none", "text/gemini; charset=utf-8", "# No type\n"},
+      {"/types/plain", "text/plain", "plain body"},
+      {"/types/markdown", "text/markdown", "# Notes\n"},
+      {"/types/html", "text/html; charset=utf-8", "<p>hi</p>"},
+      {"/types/gopher", "text/gopher", "iInfo\t\t\t\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(fetchUrl(url(c.path))) << c.path;
+    EXPECT_EQ(contentType(), c.contentType) << c.path;
+    EXPECT_EQ(body(), c.page) << c.path;
+  }
+}
+
+TEST_F(GeminiAnswersTest, FailurePagesCarryTheServersMessage) {
+  struct Case {
+    const char* path;
+    std::string page;
+  };
+  const Case cases[] = {
+      {"/fail/42", "Gemini error:\n42 CGI Error\nthe script crashed"},
+      {"/fail/44", "Gemini error:\n44 Slow Down\nwait 30 seconds"},
+      {"/fail/40", "Gemini error:\n40 (Temporary Failure)"},
+      {"/fail/61", "Gemini error:\n61 Certificate Not Authorized\nnot on the guest list"},
+      {"/fail/62", "Gemini error:\n62 Certificate Not Valid\ncertificate expired"},
+      // The longest meta a header can carry.
+      {"/fail/59", "Gemini error:\n59 Bad Request\n" + std::string(1024, 'm')},
+      // Input requests and redirects say it otherwise.
+      {"/input", "Gemini error:\n10 (Input Expected)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(fetchUrl(url(c.path))) << c.path;
+    EXPECT_EQ(body(), c.page) << c.path;
+  }
+  // The page keeps the status and the meta it stands for.
+  EXPECT_EQ(response.status, 10);
+  EXPECT_EQ(std::string(response.meta), "Your name?");
 }
 
 }  // namespace

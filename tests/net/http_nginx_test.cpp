@@ -44,7 +44,7 @@ TEST_F(HttpNginxTest, RealPagesAndRealErrors) {
       {"/index.html", true, "text/html", "<html><body><p>Real page</p></body></html>\n"},
       {"/page.txt", true, "text/plain", "Plain text\n"},
       {"/notes.md", true, "application/octet-stream", "# Notes\n"},
-      {"/data.json", false, "", "Content type not supported: application/json"},
+      {"/data.json", false, "", unsupportedPage("application/json", url("/data.json"))},
       {"/missing.html", false, "", "HTTP error:\n404 Not Found"},
       {"/dir", false, "", "HTTP error:\n301 Moved Permanently\nLocation: " + url("/dir/")},
   };

@@ -38,10 +38,10 @@ TEST_F(HttpScriptedTest, AnswersBecomePagesOrErrorPages) {
       // The second space of the status line is required; the reason is not.
       {"/no-reason", false, "", curlText(CURLE_WRITE_ERROR)},
       {"/empty-reason", true, "text/plain", "hi"},
-      {"/json-404", false, "", "Content type not supported: application/json"},
+      {"/json-404", false, "", unsupportedPage("application/json", url("/json-404"))},
       {"/plain-404", false, "", "HTTP error:\n404 Not Found"},
       {"/teapot", false, "", "HTTP error:\n418 (Client Error)"},
-      {"/upper-type", false, "", "Content type not supported: TEXT/plain"},
+      {"/upper-type", false, "", unsupportedPage("TEXT/plain", url("/upper-type"))},
       {"/no-type", false, "", curlText(CURLE_WRITE_ERROR)},
       {"/moved-301", false, "", "HTTP error:\n301 Moved Permanently\nLocation: /new"},
       {"/found-302", false, "", "HTTP error:\n302 Found"},
@@ -126,7 +126,7 @@ TEST_F(HttpScriptedTest, OtherSchemesAreRefusedByLibcurl) {
       {"telnet://127.0.0.1:" + port + "/", curlText(CURLE_UNSUPPORTED_PROTOCOL)},
       {"ftp://127.0.0.1:" + port + "/x", curlText(CURLE_UNSUPPORTED_PROTOCOL)},
       // The Gemini client, on a port nobody listens on.
-      {"GEMINI://127.0.0.1:1/", curlText(CURLE_SSL_CONNECT_ERROR)},
+      {"GEMINI://127.0.0.1:1/", curlText(CURLE_COULDNT_CONNECT)},
       {"HTTP://127.0.0.1:" + port + "/page.html", "<p>hello</p>"},
   };
   for (const auto& c : cases) {
@@ -135,6 +135,19 @@ TEST_F(HttpScriptedTest, OtherSchemesAreRefusedByLibcurl) {
     const std::string data(response.data.buffer, response.data.length);
     EXPECT_EQ(data.find("the secret"), std::string::npos) << c.url;
   }
+}
+
+}  // namespace
+}  // namespace velloran
+
+namespace velloran {
+namespace {
+
+TEST_F(HttpScriptedTest, CharsetsAreConvertedOrRefused) {
+  EXPECT_TRUE(fetchUrl(url("/latin1.txt")));
+  EXPECT_EQ(body(), "caf\xC3\xA9\n");
+  EXPECT_FALSE(fetchUrl(url("/klingon.txt")));
+  EXPECT_EQ(body(), "Charset not supported: x-klingon");
 }
 
 }  // namespace

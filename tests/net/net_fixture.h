@@ -57,6 +57,12 @@ class NetTest : public ::testing::Test {
 
   static std::string body() { return std::string(response.body); }
   static std::string contentType() { return std::string(response.contentType); }
+  // The page for a type the browser has no layout for: the type, and the
+  // address on a line of its own, as a link to download.
+  static std::string unsupportedPage(const std::string& type, const std::string& url) {
+    return "Content type not supported: " + type +
+           "\nSelect the link below and press G to download it:\n" + url;
+  }
   static std::string curlText(CURLcode code) {
     return std::string("Curl error:\n") + curl_easy_strerror(code);
   }

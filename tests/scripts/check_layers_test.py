@@ -22,6 +22,8 @@ CASES = [
     ("net/a.cpp", '#include "document/flat_document.h"', True),
     ("net/a.cpp", "#include <poll.h>", True),
     ("net/a.cpp", "#include <curl/curl.h>", False),
+    ("net/a.cpp", "#include <iconv.h>", True),
+    ("platform/posix_charset.cpp", "#include <iconv.h>", False),
     ("document/a.cpp", '#include "html/html_tokenizer.h"', False),
     ("document/a.cpp", '#include "net/response.h"', True),
     ("document/a.cpp", '#include "ui/ui_state.h"', True),

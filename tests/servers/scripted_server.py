@@ -5,12 +5,17 @@ send.
 
     scripted_server.py http
     scripted_server.py gemini --cert C --key K [--port P] [--log FILE]
+                              [--client-certs DIR]
     scripted_server.py mute      accepts connections and never answers
     scripted_server.py backlog   a full accept queue: connects never finish
 
 Binds 127.0.0.1 (port 0 unless --port) and prints "PORT n" once listening.
-The Gemini server appends every request line it receives to --log.
+The Gemini server appends every request line it receives to --log. With
+--client-certs it asks for a client certificate and trusts the *.crt files
+in DIR (read again for each connection).
 """
+import glob
+import os
 import argparse
 import socket
 import socketserver
@@ -95,6 +100,12 @@ HTTP_FIXED = {
         ["Location: http://elsewhere.example/x", "Content-Type: text/html",
          "Content-Length: 0"]),
     "/no-type": http_answer("HTTP/1.1 200 OK", ["Content-Length: 2"], b"hi"),
+    "/latin1.txt": http_answer(
+        "HTTP/1.1 200 OK",
+        ["Content-Type: text/plain; charset=ISO-8859-1", "Content-Length: 5"], b"caf\xe9\n"),
+    "/klingon.txt": http_answer(
+        "HTTP/1.1 200 OK",
+        ["Content-Type: text/plain; charset=x-klingon", "Content-Length: 3"], b"qa\n"),
     "/notes.md": http_answer(
         "HTTP/1.1 200 OK",
         ["Content-Type: application/octet-stream", "Content-Length: 7"], b"# Notes"),
@@ -200,6 +211,39 @@ def abrupt(conn, *parts):
 
 GEMTEXT = b"# Scripted\n=> other.gmi Other\nText line\n"
 
+def charset_page(meta, body):
+    return lambda c: orderly(c, b"20 " + meta + b"\r\n" + body)
+
+
+def query_of(conn):
+    return conn.request_line.split("?", 1)[1] if "?" in conn.request_line else None
+
+
+def search(status):
+    """Asks for input until a query comes ("again" asks once more), then
+    shows it as it arrived."""
+    def answer(conn):
+        query = query_of(conn)
+        if query is None or query == "again":
+            orderly(conn, status + b" Search for?\r\n")
+        else:
+            orderly(conn, b"20 text/gemini\r\n# Query\n" + query.encode() + b"\n")
+    return answer
+
+
+def private(conn):
+    """A page for holders of a certificate: 60 without one."""
+    if conn.client_name is None:
+        orderly(conn, b"60 Sign in with a certificate\r\n")
+    else:
+        orderly(conn, b"20 text/gemini\r\n# Hello " + conn.client_name.encode() + b"\n")
+
+
+def public(conn):
+    name = conn.client_name or "none"
+    orderly(conn, b"20 text/gemini\r\n# Certificate: " + name.encode() + b"\n")
+
+
 GEMINI = {
     "/index.gmi": lambda c: orderly(c, b"20 text/gemini\r\n" + GEMTEXT),
     "/lang.gmi": lambda c: orderly(c, b"20 text/gemini; lang=en\r\n" + GEMTEXT),
@@ -227,6 +271,43 @@ GEMINI = {
     "/file-abrupt.bin": lambda c: abrupt(c, b"20 application/octet-stream\r\n",
                                          b"p" * 3000),
     "/missing.bin": lambda c: orderly(c, b"51 gone\r\n"),
+    # Charsets, converted and refused.
+    "/cs/windows-1252": charset_page(b"text/gemini; charset=windows-1252",
+                                     b"# Caf\xe9 \x80 \x93q\x94\n"),
+    "/cs/iso-8859-1": charset_page(b"text/plain;charset=ISO-8859-1", b"na\xefve\n"),
+    "/cs/utf-16le": charset_page(b'text/gemini; charset="UTF-16LE"',
+                                 "# \u00c9t\u00e9 \u2603\n".encode("utf-16le")),
+    "/cs/cp437": charset_page(b"text/plain; charset=cp437", b"\xc9\xcd\xbb \x82\n"),
+    "/cs/utf-8": charset_page(b"text/gemini; charset=UTF-8", b"# \xc3\xa9\n"),
+    "/cs/us-ascii": charset_page(b"text/gemini; charset=us-ascii", b"# plain\n"),
+    "/cs/klingon": charset_page(b"text/gemini; charset=x-klingon", b"# qapla'\n"),
+    "/cs/odd-utf-16le": charset_page(b"text/gemini; charset=utf-16le", b"#\x00 \x00x"),
+    "/cs/bad-shift_jis": charset_page(b"text/gemini; charset=Shift_JIS", b"# \x81\x20\n"),
+    # Status lines that break the rule of two digits and a space.
+    "/status/three-digits": lambda c: orderly(c, b"222 text/gemini\r\n# Three\n"),
+    "/status/no-space": lambda c: orderly(c, b"20text/gemini\r\n# No space\n"),
+    "/status/one-digit": lambda c: orderly(c, b"5 not found\r\n"),
+    "/status/bare": lambda c: orderly(c, b"51\r\n"),
+    # Every text type with a layout.
+    "/types/none": lambda c: orderly(c, b"20 \r\n# No type\n"),
+    "/types/plain": lambda c: orderly(c, b"20 text/plain\r\nplain body"),
+    "/types/markdown": lambda c: orderly(c, b"20 text/markdown\r\n# Notes\n"),
+    "/types/html": lambda c: orderly(c, b"20 text/html; charset=utf-8\r\n<p>hi</p>"),
+    "/types/gopher": lambda c: orderly(c, b"20 text/gopher\r\niInfo\t\t\t\r\n"),
+    # Failures with the server's own words.
+    "/fail/42": lambda c: orderly(c, b"42 the script crashed\r\n"),
+    "/fail/44": lambda c: orderly(c, b"44 wait 30 seconds\r\n"),
+    "/fail/40": lambda c: orderly(c, b"40\r\n"),
+    "/fail/61": lambda c: orderly(c, b"61 not on the guest list\r\n"),
+    "/fail/62": lambda c: orderly(c, b"62 certificate expired\r\n"),
+    "/fail/59": lambda c: orderly(c, b"59 " + b"m" * 1024 + b"\r\n"),
+    # Input, and pages for certificate holders.
+    "/search": search(b"10"),
+    "/secret": search(b"11"),
+    "/private": private,
+    "/private/inner": private,
+    "/privateer": public,
+    "/public": public,
 }
 
 
@@ -265,13 +346,33 @@ GEMINI.update({
 })
 
 
+def gemini_context(server):
+    if not server.client_certs:
+        return server.context
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(server.cert, server.key)
+    trusted = glob.glob(os.path.join(server.client_certs, "*.crt"))
+    if trusted:
+        context.verify_mode = ssl.CERT_OPTIONAL
+        for path in trusted:
+            context.load_verify_locations(path)
+    return context
+
+
 class GeminiHandler(socketserver.BaseRequestHandler):
     def handle(self):
         server = self.server
         try:
-            conn = server.context.wrap_socket(self.request, server_side=True)
+            conn = gemini_context(server).wrap_socket(self.request, server_side=True)
         except (OSError, ssl.SSLError):
             return
+        conn.client_name = None
+        peer = conn.getpeercert()
+        if peer:
+            for field in peer.get("subject", ()):
+                for key, value in field:
+                    if key == "commonName":
+                        conn.client_name = value
         line = b""
         try:
             while b"\r\n" not in line and len(line) < 2048:
@@ -284,6 +385,7 @@ class GeminiHandler(socketserver.BaseRequestHandler):
         if b"\r\n" not in line:
             return  # no request came: the client gave up after the handshake
         request = line.split(b"\r\n")[0].decode("utf-8", "replace")
+        conn.request_line = request
         if server.log:
             with open(server.log, "a") as log:
                 log.write(request + "\n")
@@ -334,6 +436,7 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--log")
+    parser.add_argument("--client-certs")
     args = parser.parse_args()
     if args.mode == "backlog":
         serve_backlog()
@@ -341,6 +444,8 @@ def main():
     handler = {"http": HttpHandler, "gemini": GeminiHandler, "mute": MuteHandler}[args.mode]
     server = Server(("127.0.0.1", args.port), handler)
     server.log = args.log
+    server.client_certs = args.client_certs
+    server.cert, server.key = args.cert, args.key
     if args.mode == "gemini":
         server.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         server.context.load_cert_chain(args.cert, args.key)

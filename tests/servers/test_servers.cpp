@@ -175,11 +175,17 @@ bool startScripted(ServerProcess& server, const std::string& mode,
 }
 
 bool startScriptedGemini(ServerProcess& server, const fs::path& directory,
-                         const std::string& certificate, int port) {
-  return startScripted(server, "gemini",
-                       {"--cert", (directory / (certificate + ".pem")).string(), "--key",
-                        (directory / (certificate + ".key")).string(), "--port",
-                        std::to_string(port), "--log", (directory / "requests.log").string()});
+                         const std::string& certificate, int port,
+                         const fs::path& clientCertificates) {
+  std::vector<std::string> arguments = {"--cert", (directory / (certificate + ".pem")).string(),
+                                        "--key",  (directory / (certificate + ".key")).string(),
+                                        "--port", std::to_string(port),
+                                        "--log",  (directory / "requests.log").string()};
+  if (!clientCertificates.empty()) {
+    arguments.push_back("--client-certs");
+    arguments.push_back(clientCertificates.string());
+  }
+  return startScripted(server, "gemini", arguments);
 }
 
 bool startMollyBrown(ServerProcess& server, const fs::path& directory, const fs::path& documents) {

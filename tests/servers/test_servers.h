@@ -58,8 +58,11 @@ std::string readFile(const std::filesystem::path& path);
 // The servers. `directory` holds their configuration, certificates and logs.
 bool startScripted(ServerProcess& server, const std::string& mode,
                    const std::vector<std::string>& extra = {});
+// With `clientCertificates`, the server asks for a client certificate and
+// trusts the *.crt files found there at each connection.
 bool startScriptedGemini(ServerProcess& server, const std::filesystem::path& directory,
-                         const std::string& certificate, int port = 0);
+                         const std::string& certificate, int port = 0,
+                         const std::filesystem::path& clientCertificates = {});
 bool startMollyBrown(ServerProcess& server, const std::filesystem::path& directory,
                      const std::filesystem::path& documents);
 bool startNginx(ServerProcess& server, const std::filesystem::path& directory,
