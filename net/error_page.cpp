@@ -80,6 +80,8 @@ std::string certificateChangedPage() {
          "the new one.";
 }
 
+constexpr std::string_view kPageLimitText = "1,000,000";
+
 }  // namespace
 
 std::string_view httpStatusText(int32_t status) {
@@ -94,19 +96,27 @@ std::string describeFetchError() {
   const Response& r = response;
   switch (static_cast<FetchError>(r.errorKind)) {
     case FetchError::OutOfMemory:
-      return "Error: Out of memory.";
+      // The answer ran past the Response area before its end.
+      return "Page too large: more than " + std::string(kPageLimitText) + " bytes (the limit is " +
+             std::string(kPageLimitText) + ")";
     case FetchError::UnsupportedContentType:
       return "Content type not supported: " + std::string(r.contentType);
     case FetchError::UnsupportedContentLength:
-      return "Content length not supported (max. 1MB): " +
-             std::to_string(static_cast<uint64_t>(r.contentLength));
+      return "Page too large: " + std::to_string(static_cast<uint64_t>(r.contentLength)) +
+             " bytes (the limit is " + std::string(kPageLimitText) + ")";
     case FetchError::TransferFailed:
       return std::string("Curl error:\n") +
              curl_easy_strerror(static_cast<CURLcode>(r.transferCode));
     case FetchError::HttpStatus: {
       std::string text = "HTTP error:\n" + std::to_string(r.status) + " ";
       text += httpStatusText(r.status);
-      if (r.status == 301 || r.status == 308) text += "\nLocation: " + std::string(r.location);
+      if (r.status == 301 || r.status == 308) {
+        // Resolved, so that a target such as "/bash/" becomes a link too;
+        // one libcurl cannot resolve is shown as the server sent it.
+        std::string target;
+        if (!resolveUrl(r.url, r.location, target)) target = r.location;
+        text += "\nLocation: " + target;
+      }
       return text;
     }
     case FetchError::GeminiStatus: {

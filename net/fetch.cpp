@@ -16,6 +16,17 @@ bool startsWith(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
+// Every error page names the address it is about, on a line of its own so
+// that the plain-text layout makes it a link: G then downloads what the
+// browser cannot show.
+void appendAddressLines(std::string& text, std::string_view url) {
+  text += "\n\nURL: ";
+  text += url;
+  if (static_cast<FetchError>(response.errorKind) == FetchError::UnsupportedContentType ||
+      static_cast<FetchError>(response.errorKind) == FetchError::UnsupportedGopherItem)
+    text += "\nTo save it to Downloads: Tab to select the address, then G and Enter.";
+}
+
 }  // namespace
 
 bool fetchByScheme(std::string_view url, Response& r) {
@@ -30,7 +41,10 @@ bool fetchUrl(std::string_view url) {
   const std::string requested(url);
   notifyTransferStarted(TransferKind::Page, requested);
   if (fetchByScheme(requested, response)) return true;
-  const std::string text = describeFetchError();
+  // The caller puts back the page that was on screen.
+  if (transferCancelled()) return false;
+  std::string text = describeFetchError();
+  appendAddressLines(text, requested);
   clearResponse();
   response.url = response.strings.store(requested);
   response.contentType = response.data.store("text/plain");

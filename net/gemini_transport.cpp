@@ -18,6 +18,7 @@
 #include "net/gemini_trust.h"
 #include "net/network_start.h"
 #include "net/transfer_control.h"
+#include "net/url.h"
 
 namespace velloran {
 
@@ -258,7 +259,8 @@ GeminiResult transfer(std::string_view url, GeminiTransfer& t) {
   result = checkServerKey(ssl.get(), authority);
   if (result != GeminiResult::Ok) return result;
 
-  const std::string request = std::string(url) + "\r\n";
+  // The fragment is for the reader's side alone.
+  const std::string request = std::string(withoutFragment(url)) + "\r\n";
   size_t written = 0;
   result = complete(ssl.get(), fd, after(transferLimits.idleSeconds), t, [&] {
     return SSL_write_ex(ssl.get(), request.data(), request.size(), &written);

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <string>
 
 namespace velloran {
@@ -68,7 +69,23 @@ bool hasKnownScheme(std::string_view url) {
          startsWith(url, kGeminiPrefix);
 }
 
+std::string_view withoutFragment(std::string_view url) {
+  return url.substr(0, std::min(url.find('#'), url.size()));
+}
+
 bool resolveUrl(std::string_view base, std::string_view link, std::string& result) {
+  // A reference that is only a fragment names the base page itself. Some
+  // libcurl versions drop the base's last path segment here, which would
+  // open its directory instead.
+  if (!link.empty() && link[0] == '#' && !base.empty()) {
+    std::string whole(withoutFragment(base));
+    std::string parsed;
+    const std::string checked =
+        startsWith(whole, kGeminiPrefix) ? swapPrefix(whole, kGeminiPrefix, kHttpsPrefix) : whole;
+    if (!resolvePlain({}, checked, parsed)) return false;  // the base must be a URL
+    result = whole.append(link);
+    return true;
+  }
   if (!startsWith(base, kGeminiPrefix)) return resolvePlain(base, link, result);
 
   const std::string httpsBase = swapPrefix(base, kGeminiPrefix, kHttpsPrefix);

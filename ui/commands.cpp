@@ -30,28 +30,54 @@ bool fileExists(const char* name) {
   return std::filesystem::exists(name, error);
 }
 
-void showListFile(const char* name) {
-  if (!fileExists(name)) return;
+bool fileIsEmpty(const char* name) {
+  std::error_code error;
+  return std::filesystem::file_size(name, error) == 0 || error;
+}
+
+// `howToAdd` tells how the first record gets there.
+void showListFile(const char* name, std::string_view howToAdd) {
+  if (!fileExists(name) || fileIsEmpty(name)) {
+    showStatusMessage(std::string(name) + " is empty: " + std::string(howToAdd));
+    return;
+  }
   openFile(name);
   titlePending = true;
 }
 
 // "key value...": the key ends at the first space; the value keeps the rest.
-void appendSplitRecord(const char* fileName, std::string_view rest) {
+void appendSplitRecord(const char* fileName, std::string_view rest, std::string_view done) {
   const size_t space = rest.find(' ');
+  bool written = false;
   if (space == std::string_view::npos)
-    appendListLine(fileName, rest, {});
+    written = appendListLine(fileName, rest, {});
   else
-    appendListLine(fileName, rest.substr(0, space), rest.substr(space + 1));
+    written = appendListLine(fileName, rest.substr(0, space), rest.substr(space + 1));
+  showStatusMessage(written ? std::string(done) : "Could not write " + std::string(fileName));
 }
 
 void print(std::string_view subcommand) {
   if (subcommand == "clean" || subcommand == "clear") {
-    if (std::FILE* file = std::fopen(kOutFile, "w")) std::fclose(file);
+    std::FILE* file = std::fopen(kOutFile, "w");
+    if (file != nullptr) std::fclose(file);
+    showStatusMessage(file != nullptr ? "Emptied out.txt" : "Could not write out.txt");
+    return;
+  }
+  if (!isPrintSubcommand(subcommand)) {
+    showStatusMessage("Unknown command: print " + std::string(subcommand));
     return;
   }
   const std::string text = printText(subcommand);
-  if (!text.empty()) appendToFile(kOutFile, text);
+  if (text.empty())
+    showStatusMessage("Nothing to print");
+  else
+    showStatusMessage(appendToFile(kOutFile, text) ? "Printed to out.txt"
+                                                   : "Could not write out.txt");
+}
+
+// The command's first word, as typed.
+std::string firstWord(std::string_view command) {
+  return std::string(command.substr(0, command.find(' ')));
 }
 
 void download(std::string_view url) {
@@ -79,15 +105,18 @@ void download(std::string_view url) {
 // A negative number is taken as its 32-bit unsigned form.
 void changeCodePage(std::string_view number) {
   int32_t codePage = 0;
-  if (parseDecimal(number, codePage)) setConsoleOutputCodePage(static_cast<uint32_t>(codePage));
+  if (parseDecimal(number, codePage))
+    setConsoleOutputCodePage(static_cast<uint32_t>(codePage));
+  else
+    showStatusMessage("Not a code page number: " + std::string(number));
 }
 
 }  // namespace
 
-void appendListLine(const char* fileName, std::string_view key, std::string_view value) {
+bool appendListLine(const char* fileName, std::string_view key, std::string_view value) {
   std::string record;
   appendListRecord(key, value, record);
-  appendToFile(fileName, record);
+  return appendToFile(fileName, record);
 }
 
 void runCommand(std::string_view command) {
@@ -100,20 +129,22 @@ void runCommand(std::string_view command) {
   } else if (startsWith(command, "dl ")) {
     download(command.substr(3));
   } else if (command == "tag") {
-    showListFile(kTagFile);
+    showListFile(kTagFile, "t tags the page or the selected link");
   } else if (startsWith(command, "tag ")) {
-    appendSplitRecord(kTagFile, command.substr(4));
-  } else if (startsWith(command, "tag")) {
-    // "tags" and the like: nothing
+    appendSplitRecord(kTagFile, command.substr(4), "Tagged");
   } else if (command == "bookmark") {
-    showListFile(kBookmarkFile);
+    showListFile(kBookmarkFile, "d bookmarks the page or the selected link");
   } else if (startsWith(command, "bookmark ")) {
-    appendSplitRecord(kBookmarkFile, command.substr(9));
+    appendSplitRecord(kBookmarkFile, command.substr(9), "Bookmarked");
   } else if (command == "wrap") {
     wrapPlainText = !wrapPlainText;
+    showStatusMessage(wrapPlainText ? "Plain text is wrapped from the next load (r shows it)"
+                                    : "Plain text is not wrapped from the next load (r shows it)");
     redrawPending = true;
   } else if (command == "history") {
     openHistoryPage();
+  } else if (!command.empty()) {
+    showStatusMessage("Unknown command: " + firstWord(command));
   }
 }
 

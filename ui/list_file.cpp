@@ -11,13 +11,12 @@ void appendListRecord(std::string_view key, std::string_view value, std::string&
   out.append(value);
 }
 
-void appendToFile(const char* fileName, std::string_view text) {
+bool appendToFile(const char* fileName, std::string_view text) {
   std::FILE* file = std::fopen(fileName, "a");
-  if (file == nullptr) return;
-  std::fputs("\n", file);
-  std::fflush(file);
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
+  if (file == nullptr) return false;
+  bool written = std::fputs("\n", file) >= 0 && std::fflush(file) == 0;
+  written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && written;
+  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace velloran

@@ -13,7 +13,8 @@ inline constexpr size_t kListValueColumn = 40;
 // tag.txt without its leading line break.
 void appendListRecord(std::string_view key, std::string_view value, std::string& out);
 
-// Appends "\n" and `text` to a file, creating it; any error leaves it as it was.
-void appendToFile(const char* fileName, std::string_view text);
+// Appends "\n" and `text` to a file, creating it; false when it could not
+// be written.
+bool appendToFile(const char* fileName, std::string_view text);
 
 }  // namespace velloran

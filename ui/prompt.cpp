@@ -2,11 +2,14 @@
 // anything else is a URL or a file to open.
 #include "ui/prompt.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "core/terminal_text.h"
+#include "core/utf8.h"
 #include "net/response.h"
 #include "net/url.h"
 #include "platform/key_codes.h"
@@ -50,11 +53,49 @@ void removeLastCharacter() {
   promptText.buffer[length] = '\0';
 }
 
+// The characters the top row shows, one a column. A character in the last
+// column leaves the cursor there; only one more would wrap, and the line
+// is then drawn again from its end instead.
+uint64_t rowCapacity() { return static_cast<uint64_t>(std::max(screenArea.w + 1, 1)); }
+
+uint64_t characterCount() { return utf8Length(promptText.buffer, promptText.length); }
+
+// A text wider than the row shows its end, where the typing happens.
+void appendPromptLine(std::string& out) {
+  const char* p = promptText.buffer;
+  const char* end = p + promptText.length;
+  for (uint64_t hidden = characterCount(); hidden > rowCapacity() && p < end; --hidden) {
+    char32_t skipped = 0;
+    p = utf8Decode(p, end, &skipped);
+  }
+  appendVisibleText(std::string_view(p, static_cast<size_t>(end - p)), out);
+}
+
 void redrawLine() {
   outputBuffer += kEraseLine;
   moveCursor(0);
-  appendVisibleText(promptText.view(), outputBuffer);
+  appendPromptLine(outputBuffer);
   flushOutput();
+}
+
+// Keys that edit nothing: Ctrl+U, Ctrl+A, Ctrl+W, Tab and the like.
+bool isControlKey(int key) { return key < 0x20 || key == 0x7F; }
+
+// A scheme before "://" that velloran does not speak.
+bool hasUnknownScheme(const std::string& text) {
+  const size_t separator = text.find("://");
+  if (separator == std::string::npos || separator == 0) return false;
+  for (size_t i = 0; i < separator; ++i) {
+    const char c = text[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+      return false;
+  }
+  return true;
+}
+
+void reportOnStatusRow(const std::string& message) {
+  showStatusMessage(message);
+  redrawPending = true;
 }
 
 // A path is opened when something exists there. A path the file system
@@ -75,9 +116,16 @@ void submit() {
   } else if (hasKnownScheme(text)) {
     openUrl(text);
     titlePending = true;
+  } else if (hasUnknownScheme(text)) {
+    reportOnStatusRow("Unknown scheme: " + text.substr(0, text.find("://") + 3) +
+                      " (known: gemini, https, http, gopher, gophers)");
   } else if (namesFileSystemEntry(text)) {
+    const std::string why = whyFileCannotOpen(text);
+    if (!why.empty()) return reportOnStatusRow(why);
     openFile(text);
     titlePending = true;
+  } else {
+    reportOnStatusRow("No such file: " + text);
   }
 }
 
@@ -89,7 +137,7 @@ void openPrompt() {
   doPendingWork();
   moveCursor(0);
   outputBuffer += kEraseLine;
-  appendVisibleText(promptText.view(), outputBuffer);
+  appendPromptLine(outputBuffer);
   outputBuffer += kShowCursor;
   flushOutput();
   promptActive = true;
@@ -115,9 +163,9 @@ void handlePromptInput(int key) {
     closePrompt();
   } else if (key == kFunctionKeyPrefix || key == kExtendedKeyPrefix) {
     readKey();  // the key's second value: function keys do nothing here
-  } else if (key > 0 && key <= 0xFF && promptText.length < kTypingLimit) {
+  } else if (key > 0 && key <= 0xFF && !isControlKey(key) && promptText.length < kTypingLimit) {
     promptText.append(static_cast<char>(key));
-    if (key < 0x80) {
+    if (key < 0x80 && characterCount() <= rowCapacity()) {
       std::string echo;
       appendVisibleCodePoint(static_cast<char32_t>(key), echo);
       writeOutput(echo);

@@ -18,6 +18,12 @@ constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 
+std::string repeat(std::string_view s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
 class PromptTest : public testing::UiTest {
  protected:
   static void open(std::string_view text) {
@@ -51,6 +57,42 @@ TEST_F(PromptTest, TypingStopsAt80Bytes) {
   EXPECT_EQ(output_.text(), "\x1b[0;0H\x1b[2K:\x1b[?25h" + std::string(79, 'a'));
 }
 
+// The top row holds one character a column; a longer text shows its end
+// and never wraps onto the row below.
+TEST_F(PromptTest, ATextWiderThanTheRowShowsItsEnd) {
+  const std::string url = "gemini://host/" + std::string(30, 'p') + "/end.gmi";  // 52 bytes
+  const struct {
+    int columns;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {80, url, url},
+      {52, url, url},
+      {51, url, url.substr(1)},
+      {40, url, url.substr(12)},
+      {10, url, "pp/end.gmi"},
+      // Characters, not bytes, are counted.
+      {10, "/" + repeat("\xC3\xA9", 10), repeat("\xC3\xA9", 10)},
+  };
+  for (const auto& c : cases) {
+    screenArea.w = c.columns - 1;
+    const size_t before = output_.text().size();
+    open(c.text);
+    EXPECT_EQ(output_.text().substr(before), "\x1b[0;0H\x1b[2K" + c.shown + "\x1b[?25h")
+        << c.columns;
+    handlePromptInput(kEscape);
+  }
+  // Typing past the width redraws the row from the end, and so does Backspace.
+  screenArea.w = 9;  // 10 columns
+  open("/abcdefghi");
+  size_t before = output_.text().size();
+  type("j");
+  EXPECT_EQ(output_.text().substr(before), "\x1b[2K\x1b[0;0Habcdefghij");
+  before = output_.text().size();
+  handlePromptInput(kBackspace);
+  EXPECT_EQ(output_.text().substr(before), "\x1b[2K\x1b[0;0H/abcdefghi");
+}
+
 TEST_F(PromptTest, APrefilledTextOfTheLimitCanOnlyShrink) {
   open(std::string(90, 'u'));
   type("x");
@@ -59,12 +101,25 @@ TEST_F(PromptTest, APrefilledTextOfTheLimitCanOnlyShrink) {
   EXPECT_EQ(promptText.length, 89u);
 }
 
-TEST_F(PromptTest, TypedControlsAreKeptButEchoedHarmlessly) {
-  open("/");
-  const size_t before = output_.text().size();
-  type("\t\x03");
-  EXPECT_EQ(promptText.view(), "/\t\x03");
-  EXPECT_EQ(output_.text().substr(before), "\xEF\xBF\xBD\xEF\xBF\xBD");
+// Ctrl+U, Ctrl+A, Ctrl+W, Ctrl+K and the like edit nothing here: they
+// must neither reach the text (and the server) nor the screen.
+TEST_F(PromptTest, ControlKeysAddNothing) {
+  const struct {
+    const char* name;
+    int key;
+  } cases[] = {
+      {"Ctrl+A", 0x01}, {"Ctrl+C", 0x03}, {"Tab", 0x09},    {"Ctrl+K", 0x0B},
+      {"Ctrl+U", 0x15}, {"Ctrl+W", 0x17}, {"Ctrl+Z", 0x1A}, {"DEL", 0x7F},
+  };
+  for (const auto& c : cases) {
+    open("/ab");
+    const size_t before = output_.text().size();
+    handlePromptInput(c.key);
+    EXPECT_EQ(promptText.view(), "/ab") << c.name;
+    EXPECT_EQ(output_.text().substr(before), "") << c.name;
+    EXPECT_TRUE(promptActive) << c.name;
+    handlePromptInput(kEscape);
+  }
 }
 
 TEST_F(PromptTest, EachTypedKeyIsEchoedThroughTheTerminalFilter) {
@@ -76,9 +131,6 @@ TEST_F(PromptTest, EachTypedKeyIsEchoedThroughTheTerminalFilter) {
     std::string echo;  // after the last key
   } cases[] = {
       {"letter", "a", "a"},
-      {"tab", "\t", r},
-      {"DEL", "\x7f", r},
-      {"Ctrl+C", "\x03", r},
       // A byte of 0x80 or more redraws the line from the text, so that the
       // user's UTF-8 shows whole and a typed C1 control cannot act.
       {"UTF-8 letter", "\xC3\xA9", redraw + "\xC3\xA9"},
@@ -161,19 +213,44 @@ TEST_F(PromptTest, APathOpensWhenSomethingIsThere) {
   writeFile("notes.txt", "notes");
   std::filesystem::create_directory("folder.txt");
 
-  open("nothing.txt");
-  handlePromptInput(kEnter);
-  EXPECT_EQ(history.current, 0u);
-
   open("notes.txt");
   handlePromptInput(kEnter);
   EXPECT_EQ(response.url, "notes.txt");
   EXPECT_EQ(response.body, "notes");
   EXPECT_NE(output_.text().find("\x1b]0;Browser"), std::string::npos);  // title set
+}
 
-  open("folder.txt");
-  handlePromptInput(kEnter);
-  EXPECT_EQ(response.body, "Could not open file:\nfolder.txt");
+// What cannot be opened says why on the bottom row, and the page stays.
+TEST_F(PromptTest, WhatCannotBeOpenedSaysWhy) {
+  TempDirectory directory;
+  writeFile("report.pdf", "%PDF");
+  writeFile("Makefile", "all:");
+  writeFile("empty.gmi", "");
+  std::filesystem::create_directory("folder.txt");
+  const std::string reads = " (only .html, .txt, .md, .gmi, .gopher)";
+  const struct {
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"nothing.txt", "No such file: nothing.txt"},
+      {"report.pdf", "Cannot show .pdf files" + reads},
+      {"Makefile", "Cannot show files without an extension" + reads},
+      {"folder.txt", "Is a directory: folder.txt"},
+      {"empty.gmi", "Empty file: empty.gmi"},
+      {"ftp://host/file.txt",
+       "Unknown scheme: ftp:// (known: gemini, https, http, gopher, gophers)"},
+      {"HTTP://host/", "Unknown scheme: HTTP:// (known: gemini, https, http, gopher, gophers)"},
+  };
+  for (const auto& c : cases) {
+    open(c.text);
+    const size_t before = output_.text().size();
+    handlePromptInput(kEnter);
+    EXPECT_EQ(history.current, 0u) << c.text;
+    EXPECT_FALSE(promptActive) << c.text;
+    EXPECT_NE(output_.text().find("\x1b[25;0H\x1b[2K" + c.message, before), std::string::npos)
+        << c.text << "\n"
+        << output_.text().substr(before);
+  }
 }
 
 TEST_F(PromptTest, AFailingActionStillClosesThePrompt) {
