@@ -35,9 +35,9 @@ inline void appendVisibleCodePoint(char32_t c, std::string& out) {
 }
 
 // Decodes the bytes leniently (a stray byte stands for itself, as in the
-// layouts) and writes each code point with appendVisibleCodePoint, at most
-// `maxCodePoints` of them.
+// layouts) and writes each code point with appendVisibleCodePoint, as many
+// as fit in `maxColumns` terminal columns.
 void appendVisibleText(std::string_view bytes, std::string& out,
-                       size_t maxCodePoints = std::string_view::npos);
+                       size_t maxColumns = std::string_view::npos);
 
 }  // namespace velloran

@@ -17,16 +17,27 @@ void requireHtmlParent(const HtmlLayoutState& state) {
     throw HtmlParserException("parent expected: 'html' actual: " + quoted(parent));
 }
 
-inline bool isTitleBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool isTitleBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
-// Each text run of the title replaces the one before it; the bytes are kept
-// as written, character references included.
+// Each text run of the title replaces the one before it; character
+// references are kept as written. A title is one line: every run of blanks,
+// line breaks included, becomes one space, so that a title cannot pass for
+// a second record in the files it is saved to.
 void captureTitle(HtmlLayoutState& state, std::string_view text) {
-  size_t first = 0;
-  size_t last = text.size();
-  while (first < last && isTitleBlank(text[first])) ++first;
-  while (last > first && isTitleBlank(text[last - 1])) --last;
-  state.document.title = state.document.strings.store(text.substr(first, last - first));
+  std::string title;
+  bool blank = false;
+  for (char c : text) {
+    if (isTitleBlank(c)) {
+      blank = true;
+      continue;
+    }
+    if (blank && !title.empty()) title += ' ';
+    blank = false;
+    title += c;
+  }
+  state.document.title = state.document.strings.store(title);
 }
 
 }  // namespace

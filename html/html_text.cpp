@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/char_width.h"
 #include "core/utf8.h"
 
 namespace velloran {
@@ -83,6 +84,11 @@ void layoutPreformattedText(HtmlLayoutState& state, std::string_view text) {
   // of "&" linear instead of searching the rest of the run for every one.
   const char* semicolon = nullptr;
   bool searched = false;
+  // A line cut at the width gets its break when the next character that
+  // takes a column comes, or at a line break, a tab or the end of the run:
+  // a zero-width mark after the last column still joins the character
+  // before it.
+  bool breakPending = false;
   while (p < end) {
     char32_t c;
     if (*p == '&') {
@@ -102,6 +108,13 @@ void layoutPreformattedText(HtmlLayoutState& state, std::string_view text) {
     } else {
       p = utf8Decode(p, end, &c);
     }
+    const int width = c >= 0x20 ? charWidth(c) : 0;
+    // A wide character that would end past the width goes to the next line.
+    if ((breakPending && (c == U'\n' || c == U'\t' || width > 0)) ||
+        (width > 1 && writer.column > 0 && writer.column + width > writer.area.w)) {
+      writer.endLine();
+      breakPending = false;
+    }
     if (c == U'\n') {
       writer.endLine();
       putBlanks(writer, kPreformattedIndent);
@@ -111,8 +124,9 @@ void layoutPreformattedText(HtmlLayoutState& state, std::string_view text) {
       writer.put(c);
     }
     // Runs after every code point, dropped ones included.
-    if (writer.column + 1 > writer.area.w) writer.endLine();
+    if (writer.column + 1 > writer.area.w) breakPending = true;
   }
+  if (breakPending) writer.endLine();
 }
 
 }  // namespace velloran

@@ -2,15 +2,17 @@
 
 #include <curl/curl.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "core/utf8.h"
+#include "net/curl_protocols.h"
 #include "net/error_page.h"
 #include "net/gemini_client.h"
 #include "net/response.h"
 #include "net/transfer_control.h"
 #include "net/url.h"
+#include "platform/temporary_file.h"
 
 namespace velloran {
 
@@ -18,15 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTemporaryNameRange = 1'000'000;
-
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
+bool isGeminiUrl(std::string_view url) { return urlScheme(url) == Scheme::Gemini; }
+bool isGopherUrl(std::string_view url) {
+  return urlScheme(url) == Scheme::Gopher || urlScheme(url) == Scheme::Gophers;
 }
 
-bool isGeminiUrl(std::string_view url) { return startsWith(url, "gemini://"); }
-bool isGopherUrl(std::string_view url) {
-  return startsWith(url, "gopher://") || startsWith(url, "gophers://");
+// Marks that reorder the text around them: a name "photo<U+202E>gpj.exe"
+// shows as "photoexe.jpg".
+bool isBidiControl(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
 }
 
 // The name must stay a single entry inside the download directory.
@@ -111,10 +114,28 @@ size_t geminiDownloadHeaderCallback(char* bytes, size_t size, size_t count, void
   return n;
 }
 
-bool downloadGemini(std::string_view url, std::string_view filePath, DownloadStatus& status) {
+std::string safeFileName(std::string_view name) {
+  std::string out;
+  const char* p = name.data();
+  const char* end = p + name.size();
+  while (p < end) {
+    const char* start = p;
+    char32_t c = 0;
+    p = utf8Decode(p, end, &c);
+    if (isBidiControl(c) || c < 0x20 || (c >= 0x7F && c <= 0x9F))
+      out += '_';
+    else
+      out.append(start, p);
+  }
+  return out;
+}
+
+namespace {
+
+// Both transfers below write into an open file and close it.
+bool geminiIntoFile(std::string_view url, std::FILE* file, DownloadStatus& status) {
   FileSink sink;
-  sink.file = std::fopen(std::string(filePath).c_str(), "wb");
-  if (sink.file == nullptr) return false;
+  sink.file = file;
   GeminiCallbacks callbacks;
   callbacks.url = url;
   callbacks.write = fileWriteCallback;
@@ -125,6 +146,7 @@ bool downloadGemini(std::string_view url, std::string_view filePath, DownloadSta
   GeminiTransfer transfer;
   transfer.callbacks = &callbacks;
   const GeminiResult result = geminiTransfer(url, transfer);
+  status.keyNotSaved = transfer.keyNotSaved;
 
   // Only the server's orderly close shows the file is whole; a cancel or a
   // broken connection leaves no file behind.
@@ -139,23 +161,12 @@ bool downloadGemini(std::string_view url, std::string_view filePath, DownloadSta
   return closeFile(sink) && ok;
 }
 
-bool downloadToFile(std::string_view url, std::string_view filePath, DownloadStatus& status) {
-  notifyTransferStarted(TransferKind::Download, url);
-  if (isGeminiUrl(url)) return downloadGemini(url, filePath, status);
-  CURL* handle = createCurlHandle();
-  if (handle == nullptr) {
-    status.transferCode = CURLE_FAILED_INIT;
-    status.errorKind = static_cast<int32_t>(FetchError::TransferFailed);
-    return false;
-  }
+bool curlIntoFile(CURL* handle, std::string_view url, std::FILE* file, DownloadStatus& status) {
   FileSink sink;
-  sink.file = std::fopen(std::string(filePath).c_str(), "wb");
-  if (sink.file == nullptr) {
-    curl_easy_cleanup(handle);
-    return false;
-  }
+  sink.file = file;
   const std::string urlText(url);
   curl_easy_setopt(handle, CURLOPT_URL, urlText.c_str());
+  limitProtocols(handle, protocolsFor(urlText.c_str()));
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(transferLimits.downloadBytes));
@@ -193,9 +204,49 @@ bool downloadToFile(std::string_view url, std::string_view filePath, DownloadSta
   return closed && ok;
 }
 
+// `openFile` makes the file once the transfer can start, so that nothing
+// is left behind when it cannot.
+template <typename OpenFile>
+bool transferIntoFile(std::string_view url, DownloadStatus& status, OpenFile openFile) {
+  const std::string target = withLowerCaseScheme(url);
+  notifyTransferStarted(TransferKind::Download, target);
+  if (isGeminiUrl(target)) {
+    std::FILE* file = openFile();
+    return file != nullptr && geminiIntoFile(target, file, status);
+  }
+  CURL* handle = createCurlHandle();
+  if (handle == nullptr) {
+    status.transferCode = CURLE_FAILED_INIT;
+    status.errorKind = static_cast<int32_t>(FetchError::TransferFailed);
+    return false;
+  }
+  std::FILE* file = openFile();
+  if (file == nullptr) {
+    curl_easy_cleanup(handle);
+    return false;
+  }
+  return curlIntoFile(handle, target, file, status);
+}
+
+std::FILE* openForWriting(std::string_view path) {
+  return std::fopen(std::string(path).c_str(), "wb");
+}
+
+}  // namespace
+
+bool downloadGemini(std::string_view url, std::string_view filePath, DownloadStatus& status) {
+  std::FILE* file = openForWriting(filePath);
+  return file != nullptr && geminiIntoFile(url, file, status);
+}
+
+bool downloadToFile(std::string_view url, std::string_view filePath, DownloadStatus& status) {
+  return transferIntoFile(url, status, [&] { return openForWriting(filePath); });
+}
+
 bool downloadFile(std::string_view url, std::string_view directory, DownloadResult& result) {
   std::string name;
   fileNameFromUrl(url, name);
+  name = safeFileName(name);
   if (!isSafeFileName(name)) return false;
 
   std::error_code error;
@@ -205,14 +256,12 @@ bool downloadFile(std::string_view url, std::string_view directory, DownloadResu
     return false;
   }
   std::string temporary;
-  do {
-    temporary = std::string(directory) + "/tmp" + std::to_string(std::rand() % kTemporaryNameRange);
-  } while (fs::exists(fs::path(temporary), error));
 
   DownloadStatus status;
-  bool ok = downloadToFile(url, temporary, status);
+  bool ok =
+      transferIntoFile(url, status, [&] { return createTemporaryFile(directory, temporary); });
   std::string reason = ok ? std::string() : failureReason(status, directory);
-  const bool written = fs::exists(fs::path(temporary), error);
+  const bool written = !temporary.empty() && fs::exists(fs::path(temporary), error);
   // Chosen after the transfer, so that a file saved meanwhile is not replaced.
   const std::string target = freeTarget(directory, name);
   if (ok && written) {
@@ -228,6 +277,7 @@ bool downloadFile(std::string_view url, std::string_view directory, DownloadResu
   result.path = target;
   result.contentType = status.contentType;
   result.message.clear();
+  result.keyNotSaved = status.keyNotSaved;
   return true;
 }
 

@@ -12,6 +12,8 @@ struct DownloadResult {
   std::string path;         // final path; empty on failure
   std::string contentType;  // on success
   std::string message;      // empty on success
+  // A Gemini server trusted on first use whose key could not be saved.
+  bool keyNotSaved = false;
 };
 
 // What one transfer into a file learnt.
@@ -21,6 +23,7 @@ struct DownloadStatus {
   std::string contentType;
   int32_t transferCode = 0;  // a libcurl result code or the sink's own
   int32_t errorKind = 0;     // a FetchError value
+  bool keyNotSaved = false;  // the Gemini server's key could not be saved
 };
 
 // The write context of a download.
@@ -30,6 +33,11 @@ struct FileSink {
 };
 
 inline constexpr std::string_view kDownloadFailed = "Could not download file.";
+
+// The name a download is saved and shown under: C0 and C1 controls and
+// the bidirectional controls that can disguise a file's real extension
+// become "_".
+std::string safeFileName(std::string_view name);
 
 bool downloadFile(std::string_view url, std::string_view directory, DownloadResult& result);
 bool downloadToFile(std::string_view url, std::string_view filePath, DownloadStatus& status);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include "net/gemini_client.h"
+#include "net/gemini_trust.h"
 #include "net/response.h"
 #include "net/url.h"
 
@@ -133,6 +134,13 @@ std::string describeFetchError() {
       return certificateChangedPage();
     case FetchError::UnsupportedGopherItem:
       return gopherItemPage();
+    case FetchError::UnsupportedLinkScheme:
+      return "Gopher error:\nLink not followed: only gemini, gopher, gophers, http and https "
+             "links are. Target: " +
+             std::string(r.location);
+    case FetchError::TrustFileUnreadable:
+      return std::string("Gemini error:\n") + std::string(kKnownHostsFile) +
+             " cannot be read, so the server's key cannot be checked. Nothing was sent.";
     case FetchError::None:
       break;
   }

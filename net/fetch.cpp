@@ -7,14 +7,11 @@
 #include "net/gopher_client.h"
 #include "net/http_client.h"
 #include "net/transfer_control.h"
+#include "net/url.h"
 
 namespace velloran {
 
 namespace {
-
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
-}
 
 // Every error page names the address it is about, on a line of its own so
 // that the plain-text layout makes it a link: G then downloads what the
@@ -30,10 +27,19 @@ void appendAddressLines(std::string& text, std::string_view url) {
 }  // namespace
 
 bool fetchByScheme(std::string_view url, Response& r) {
-  // libcurl speaks Gopher over TLS as well, so both go to the Gopher client.
-  if (startsWith(url, "gopher://") || startsWith(url, "gophers://")) return fetchGopher(url, r);
-  if (startsWith(url, "gemini://")) return fetchGemini(url, r);
-  return fetchHttp(url, r);
+  const std::string target = withLowerCaseScheme(url);
+  switch (urlScheme(target)) {
+    // libcurl speaks Gopher over TLS as well, so both go to the Gopher client.
+    case Scheme::Gopher:
+    case Scheme::Gophers:
+      return fetchGopher(target, r);
+    case Scheme::Gemini:
+      return fetchGemini(target, r);
+    default:
+      // The HTTP client limits libcurl to http and https, so any other
+      // scheme ends there with an error page.
+      return fetchHttp(target, r);
+  }
 }
 
 bool fetchUrl(std::string_view url) {
@@ -45,7 +51,9 @@ bool fetchUrl(std::string_view url) {
   if (transferCancelled()) return false;
   std::string text = describeFetchError();
   appendAddressLines(text, requested);
+  const bool keyNotSaved = response.keyNotSaved;
   clearResponse();
+  response.keyNotSaved = keyNotSaved;
   response.url = response.strings.store(requested);
   response.contentType = response.data.store("text/plain");
   response.appendBody(text);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include "net/transfer_control.h"
+#include "net/url.h"
 
 namespace velloran {
 
@@ -25,25 +26,30 @@ bool allDigits(std::string_view s) {
 }  // namespace
 
 bool geminiAuthority(std::string_view url, GeminiAuthority& authority) {
-  if (url.size() < kGeminiScheme.size() || url.substr(0, kGeminiScheme.size()) != kGeminiScheme)
-    return false;
+  if (urlScheme(url) != Scheme::Gemini) return false;
   std::string_view rest = url.substr(kGeminiScheme.size());
   std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
-  std::string port(kDefaultPort);
+  std::string_view digits;
+  // An IPv6 literal holds colons of its own: the port follows its "]".
   const size_t colon = host.rfind(':');
-  if (colon != std::string_view::npos) {
-    const std::string_view digits = host.substr(colon + 1);
+  const size_t bracket = host.rfind(']');
+  if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
+    digits = host.substr(colon + 1);
     host = host.substr(0, colon);
-    if (!digits.empty()) {
-      int32_t value = 0;
-      if (digits.size() > 5 || !allDigits(digits) || !parseDecimal(digits, value) || value < 1 ||
-          value > 65535)
-        return false;
-      port = std::to_string(value);
-    }
   }
-  if (host.empty()) return false;
-  authority.host = std::string(host);
+  std::string port(kDefaultPort);
+  if (!digits.empty()) {
+    int32_t value = 0;
+    if (digits.size() > 5 || !allDigits(digits) || !parseDecimal(digits, value) || value < 1 ||
+        value > 65535)
+      return false;
+    port = std::to_string(value);
+  }
+  // Refused before any lookup: a host that is no name or address, and
+  // every other spelling of one the user already trusts.
+  std::string canonical;
+  if (!canonicalHost(host, canonical)) return false;
+  authority.host = std::move(canonical);
   authority.port = port;
   return true;
 }
@@ -64,6 +70,7 @@ int32_t geminiTransferCode(GeminiResult result) {
     case GeminiResult::Cancelled:
       return CURLE_ABORTED_BY_CALLBACK;
     case GeminiResult::CertificateChanged:
+    case GeminiResult::TrustFileUnreadable:
       return CURLE_PEER_FAILED_VERIFICATION;
   }
   return CURLE_SSL_CONNECT_ERROR;
@@ -113,6 +120,7 @@ bool fetchGemini(std::string_view url, Response& r) {
   GeminiTransfer transfer;
   transfer.callbacks = &callbacks;
   const GeminiResult result = geminiTransfer(r.url, transfer);
+  r.keyNotSaved = transfer.keyNotSaved;
 
   if (result == GeminiResult::Cancelled) {
     r.transferCode = CURLE_ABORTED_BY_CALLBACK;
@@ -129,6 +137,9 @@ bool fetchGemini(std::string_view url, Response& r) {
       break;
     case GeminiResult::CertificateChanged:
       r.errorKind = static_cast<int32_t>(FetchError::CertificateChanged);
+      break;
+    case GeminiResult::TrustFileUnreadable:
+      r.errorKind = static_cast<int32_t>(FetchError::TrustFileUnreadable);
       break;
     default:
       r.transferCode = geminiTransferCode(result);

@@ -34,6 +34,10 @@ struct GeminiTransfer {
   int32_t status = 0;
   bool headerSeen = false;
   uint64_t totalBytes = 0;
+  // Body bytes of an answer other than 20, read and thrown away.
+  uint64_t droppedBytes = 0;
+  // The server was trusted on first use, but its key could not be saved.
+  bool keyNotSaved = false;
   // The header line as it arrives, possibly over several reads.
   char header[kGeminiHeaderLimit];
   size_t headerLength = 0;
@@ -47,7 +51,8 @@ enum class GeminiResult : int32_t {
   BadHeader = 4,   // no complete header line within its limit
   TimedOut = 5,    // connect or handshake too slow, or the server fell silent
   Cancelled = 6,   // the progress callback asked to stop
-  CertificateChanged = 7,  // the server's key is not the one first trusted
+  CertificateChanged = 7,   // the server's key is not the one first trusted
+  TrustFileUnreadable = 8,  // known_hosts.txt cannot be read: no key can be checked
 };
 
 struct GeminiAuthority {
@@ -66,7 +71,9 @@ GeminiResult geminiTransfer(std::string_view url, GeminiTransfer& transfer);
 // header line is collected (over several chunks if need be), handed to the
 // header callback, and what follows it goes to the write callback. Apart
 // from the read loop so that it can be fed without a server.
-enum class GeminiReceive { Accepted, Refused, Cancelled, BadHeader };
+// Finished: the answer is not 20 and its body has passed the page limit;
+// the page is made from the header, so reading stops there.
+enum class GeminiReceive { Accepted, Refused, Cancelled, BadHeader, Finished };
 GeminiReceive geminiReceive(GeminiTransfer& transfer, const char* bytes, size_t n);
 
 // The libcurl result code that stands for a transport result on error pages.

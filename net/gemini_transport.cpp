@@ -16,6 +16,7 @@
 
 #include "net/gemini_client.h"
 #include "net/gemini_trust.h"
+#include "net/http_client.h"
 #include "net/network_start.h"
 #include "net/transfer_control.h"
 #include "net/url.h"
@@ -75,7 +76,10 @@ GeminiResult fromWait(Wait w) {
 GeminiResult connectSocket(const GeminiAuthority& authority, Clock::time_point deadline,
                            const GeminiTransfer& t, int& fd) {
   BIO_ADDRINFO* addresses = nullptr;
-  if (BIO_lookup_ex(authority.host.c_str(), authority.port.c_str(), BIO_LOOKUP_CLIENT, kFamilyIpv4,
+  // The lookup takes an IPv6 literal without its brackets.
+  std::string host = authority.host;
+  if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+  if (BIO_lookup_ex(host.c_str(), authority.port.c_str(), BIO_LOOKUP_CLIENT, kFamilyIpv4,
                     kStreamSocket, 0, &addresses) != 1)
     return GeminiResult::Connection;
   GeminiResult result = GeminiResult::Connection;
@@ -124,7 +128,7 @@ GeminiResult complete(SSL* ssl, int fd, Clock::time_point deadline, const Gemini
   }
 }
 
-GeminiResult checkServerKey(SSL* ssl, const GeminiAuthority& authority) {
+GeminiResult checkServerKey(SSL* ssl, const GeminiAuthority& authority, GeminiTransfer& t) {
   X509* certificate = SSL_get1_peer_certificate(ssl);
   if (certificate == nullptr) return GeminiResult::Connection;
   unsigned char* der = nullptr;
@@ -134,8 +138,19 @@ GeminiResult checkServerKey(SSL* ssl, const GeminiAuthority& authority) {
   const std::string fingerprint =
       keyFingerprint(std::string_view(reinterpret_cast<const char*>(der), length));
   OPENSSL_free(der);
-  const TrustOutcome outcome = checkTrust(authority.host + ":" + authority.port, fingerprint);
-  return outcome == TrustOutcome::Changed ? GeminiResult::CertificateChanged : GeminiResult::Ok;
+  switch (checkTrust(authority.host + ":" + authority.port, fingerprint)) {
+    case TrustOutcome::Changed:
+      return GeminiResult::CertificateChanged;
+    case TrustOutcome::Unreadable:
+      return GeminiResult::TrustFileUnreadable;
+    case TrustOutcome::FirstUseNotSaved:
+      t.keyNotSaved = true;
+      return GeminiResult::Ok;
+    case TrustOutcome::FirstUse:
+    case TrustOutcome::Match:
+      break;
+  }
+  return GeminiResult::Ok;
 }
 
 // One chunk of the answer. The header line may come over several reads;
@@ -167,6 +182,11 @@ Receive receive(GeminiTransfer& t, const char* bytes, size_t n) {
         t.status = status;
     }
   }
+  if (t.headerSeen && t.status != 20 && !body.empty()) {
+    // Nobody reads this body, and a server could send it without end.
+    t.droppedBytes += body.size();
+    if (t.droppedBytes > static_cast<uint64_t>(kPageSizeLimit)) return Receive::Finished;
+  }
   if (t.status == 20 && !body.empty() && c.write != nullptr) {
     t.bodyBytes += body.size();
     if (c.write(const_cast<char*>(body.data()), 1, body.size(), c.writeData) != body.size())
@@ -193,6 +213,8 @@ GeminiResult readAnswer(SSL* ssl, int fd, GeminiTransfer& t) {
           return GeminiResult::Cancelled;
         case Receive::BadHeader:
           return GeminiResult::BadHeader;
+        case Receive::Finished:
+          return GeminiResult::Ok;
       }
     }
     const int error = SSL_get_error(ssl, 0);
@@ -256,7 +278,7 @@ GeminiResult transfer(std::string_view url, GeminiTransfer& t) {
   result = complete(ssl.get(), fd, connectDeadline, t, [&] { return SSL_connect(ssl.get()); });
   if (result != GeminiResult::Ok) return result;
   // Before the request goes out, so that nothing reaches an impostor.
-  result = checkServerKey(ssl.get(), authority);
+  result = checkServerKey(ssl.get(), authority, t);
   if (result != GeminiResult::Ok) return result;
 
   // The fragment is for the reader's side alone.

@@ -2,9 +2,10 @@
 
 #include <openssl/evp.h>
 
+#include <filesystem>
 #include <fstream>
-
-#include "net/response.h"
+#include <iterator>
+#include <system_error>
 
 namespace velloran {
 
@@ -23,9 +24,28 @@ std::string keyFingerprint(std::string_view derPublicKey) {
   return text;
 }
 
+namespace {
+
+enum class Read { Missing, Done, Failed };
+
+Read readKnownHosts(std::string_view file, std::string& known) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(fs::path(std::string(file)), error);
+  if (status.type() == fs::file_type::not_found) return Read::Missing;
+  if (error || status.type() != fs::file_type::regular) return Read::Failed;
+  std::ifstream in(std::string(file), std::ios::binary);
+  if (!in) return Read::Failed;
+  known.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return in.bad() ? Read::Failed : Read::Done;
+}
+
+}  // namespace
+
 TrustOutcome checkTrust(std::string_view hostPort, std::string_view fingerprint,
                         std::string_view file) {
-  const std::string known = readWholeFile(file);
+  std::string known;
+  if (readKnownHosts(file, known) == Read::Failed) return TrustOutcome::Unreadable;
   std::string_view rest = known;
   while (!rest.empty()) {
     const size_t end = rest.find('\n');
@@ -38,12 +58,15 @@ TrustOutcome checkTrust(std::string_view hostPort, std::string_view fingerprint,
     return line.substr(hostPort.size() + 1) == fingerprint ? TrustOutcome::Match
                                                            : TrustOutcome::Changed;
   }
-  // A file that cannot be written only means the key is asked about again
-  // next time; the first contact itself goes on.
+  // One write for the whole line, so that a failure cannot leave half of it.
+  std::string record;
+  if (!known.empty() && known.back() != '\n') record += '\n';
+  record.append(hostPort).append(" ").append(fingerprint).append("\n");
   std::ofstream out(std::string(file), std::ios::binary | std::ios::app);
-  if (!known.empty() && known.back() != '\n') out << '\n';
-  out << hostPort << ' ' << fingerprint << '\n';
-  return TrustOutcome::FirstUse;
+  out.write(record.data(), static_cast<std::streamsize>(record.size()));
+  out.close();
+  // The first contact itself goes on; the user is told the key was not kept.
+  return out.fail() ? TrustOutcome::FirstUseNotSaved : TrustOutcome::FirstUse;
 }
 
 }  // namespace velloran

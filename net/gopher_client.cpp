@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "net/curl_protocols.h"
 #include "net/fetch.h"
 #include "net/http_client.h"
 #include "net/transfer_control.h"
@@ -18,6 +19,16 @@ constexpr std::string_view kUrlSelector = "/hURL:";
 
 bool endsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// A menu can label a "URL:" link anything, and libcurl would follow
+// telnet:, file:, dict: and the rest to the terminal, the disk or a local
+// service; only the schemes the browser fetches itself are followed.
+bool fetchLinkTarget(std::string_view target, Response& r) {
+  if (hasKnownScheme(target)) return fetchByScheme(target, r);
+  r.location = r.data.store(target);
+  r.errorKind = static_cast<int32_t>(FetchError::UnsupportedLinkScheme);
+  return false;
 }
 
 }  // namespace
@@ -42,7 +53,7 @@ bool fetchGopher(std::string_view url, Response& r) {
   std::string path;
   urlPath(r.url, path);
   if (path.size() >= kUrlSelector.size() && path.compare(0, kUrlSelector.size(), kUrlSelector) == 0)
-    return fetchByScheme(std::string_view(path).substr(kUrlSelector.size()), r);
+    return fetchLinkTarget(std::string_view(path).substr(kUrlSelector.size()), r);
 
   r.contentType = r.data.store(gopherContentType(path, r.url));
   if (!isSupportedContentType(r.contentType, r.url)) {
@@ -53,6 +64,7 @@ bool fetchGopher(std::string_view url, Response& r) {
   if (handle == nullptr) return failWithoutHandle(url, r);
   const std::string urlText(url);
   curl_easy_setopt(handle, CURLOPT_URL, urlText.c_str());
+  limitProtocols(handle, kGopherProtocols);
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(handle, CURLOPT_NOBODY, 0L);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, bodyWriteCallback);

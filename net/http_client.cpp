@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "net/curl_protocols.h"
 #include "net/transfer_control.h"
 
 namespace velloran {
@@ -115,6 +116,7 @@ bool fetchHttp(std::string_view url, Response& r) {
   r.url = r.strings.store(url);
 
   curl_easy_setopt(handle, CURLOPT_URL, urlText.c_str());
+  limitProtocols(handle, kHttpProtocols);
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE, kPageSizeLimit);
   curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, static_cast<char*>(nullptr));

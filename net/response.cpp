@@ -36,6 +36,8 @@ void clearResponse() {
   response.body = {};
   response.contentType = {};
   response.location = {};
+  response.localFile = false;
+  response.keyNotSaved = false;
   response.data.clear();
   response.strings.clear();
 }
@@ -143,6 +145,7 @@ bool loadLocalFile(std::string_view path) {
   response.data.length += read;
   response.data.buffer[response.data.length] = '\0';
   response.body = std::string_view(start, read);
+  response.localFile = true;
   return read > 0;
 }
 

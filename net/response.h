@@ -21,6 +21,10 @@ enum class FetchError : int32_t {
   CertificateChanged = 7,
   // A Gopher URL whose path names no item type the browser shows.
   UnsupportedGopherItem = 8,
+  // A Gopher "URL:" link to a scheme the browser does not fetch.
+  UnsupportedLinkScheme = 9,
+  // known_hosts.txt exists but cannot be read, so no key can be checked.
+  TrustFileUnreadable = 10,
 };
 
 // The result of the last fetch or file load; every view points into its two
@@ -39,6 +43,12 @@ struct Response {
   std::string_view body;
   std::string_view contentType;
   std::string_view location;
+  // Set only by loadLocalFile: the page was read from the disk, so its
+  // links are paths. Never guessed from the URL, which a server chooses.
+  bool localFile = false;
+  // A Gemini server was trusted on first use but its key could not be
+  // written to known_hosts.txt; it will be asked about again next time.
+  bool keyNotSaved = false;
 
   // Bytes into `data` without counting a terminator, so the next chunk
   // continues the same run. Throws OutOfMemoryException when they do not fit.
@@ -53,8 +63,8 @@ struct ContentTypeRow {
 };
 
 inline constexpr ContentTypeRow contentTypeTable[] = {
-    {"text/html", ".html"},   {"text/plain", ".txt"},      {"text/markdown", ".md"},
-    {"text/gemini", ".gmi"},  {"text/gopher", ".gopher"},
+    {"text/html", ".html"},  {"text/plain", ".txt"},     {"text/markdown", ".md"},
+    {"text/gemini", ".gmi"}, {"text/gopher", ".gopher"},
 };
 
 // The one response of the program (defined with the other arena buffers).

@@ -61,12 +61,83 @@ bool resolvePlain(std::string_view base, std::string_view link, std::string& res
   return url.get(CURLUPART_URL, result);
 }
 
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Letters, digits, "-" and dots that separate non-empty labels; the last
+// label may be followed by one dot.
+bool isHostName(std::string_view host) {
+  if (host.empty() || host.front() == '.') return false;
+  if (host.find("..") != std::string_view::npos) return false;
+  for (char c : host)
+    if (!isAsciiLetter(c) && !isDigit(c) && c != '-' && c != '.') return false;
+  return true;
+}
+
+bool isIpv6Literal(std::string_view host) {
+  if (host.size() < 3 || host.front() != '[' || host.back() != ']') return false;
+  for (char c : host.substr(1, host.size() - 2))
+    if (!isHexDigit(c) && c != ':' && c != '.') return false;
+  return true;
+}
+
 }  // namespace
 
-bool hasKnownScheme(std::string_view url) {
-  return startsWith(url, "https://") || startsWith(url, "http://") ||
-         startsWith(url, "gophers://") || startsWith(url, "gopher://") ||
-         startsWith(url, kGeminiPrefix);
+bool canonicalHost(std::string_view host, std::string& canonical) {
+  const bool literal = isIpv6Literal(host);
+  if (!literal && !isHostName(host)) return false;
+  if (!literal && host.back() == '.') host.remove_suffix(1);
+  if (host.empty()) return false;
+  UrlHandle handle;
+  std::string parsed;
+  if (!handle.valid() || !handle.setUrl("https://" + std::string(host) + "/") ||
+      !handle.get(CURLUPART_HOST, parsed) || parsed.empty())
+    return false;
+  for (char& c : parsed)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  canonical = std::move(parsed);
+  return true;
+}
+
+Scheme urlScheme(std::string_view url) {
+  struct Row {
+    std::string_view prefix;
+    Scheme scheme;
+  };
+  static constexpr Row kRows[] = {{"https://", Scheme::Https},
+                                  {"http://", Scheme::Http},
+                                  {"gophers://", Scheme::Gophers},
+                                  {"gopher://", Scheme::Gopher},
+                                  {kGeminiPrefix, Scheme::Gemini}};
+  for (const Row& row : kRows) {
+    if (url.size() < row.prefix.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < row.prefix.size() && same; ++i) {
+      const char c = url[i];
+      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == row.prefix[i];
+    }
+    if (same) return row.scheme;
+  }
+  return Scheme::None;
+}
+
+bool hasKnownScheme(std::string_view url) { return urlScheme(url) != Scheme::None; }
+
+std::string withLowerCaseScheme(std::string_view url) {
+  std::string out(url);
+  if (!hasKnownScheme(url)) return out;
+  for (size_t i = 0; i < out.size() && out[i] != ':'; ++i)
+    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+  return out;
+}
+
+std::string cleanLinkAddress(std::string_view address) {
+  std::string out;
+  out.reserve(address.size());
+  for (char c : address)
+    if (c != '\t' && c != '\n' && c != '\r') out += c;
+  return out;
 }
 
 std::string_view withoutFragment(std::string_view url) {
@@ -81,19 +152,19 @@ bool resolveUrl(std::string_view base, std::string_view link, std::string& resul
     std::string whole(withoutFragment(base));
     std::string parsed;
     const std::string checked =
-        startsWith(whole, kGeminiPrefix) ? swapPrefix(whole, kGeminiPrefix, kHttpsPrefix) : whole;
+        urlScheme(whole) == Scheme::Gemini ? swapPrefix(whole, kGeminiPrefix, kHttpsPrefix) : whole;
     if (!resolvePlain({}, checked, parsed)) return false;  // the base must be a URL
     result = whole.append(link);
     return true;
   }
-  if (!startsWith(base, kGeminiPrefix)) return resolvePlain(base, link, result);
+  if (urlScheme(base) != Scheme::Gemini) return resolvePlain(base, link, result);
 
   const std::string httpsBase = swapPrefix(base, kGeminiPrefix, kHttpsPrefix);
-  const std::string httpsLink = startsWith(link, kGeminiPrefix)
+  const std::string httpsLink = urlScheme(link) == Scheme::Gemini
                                     ? swapPrefix(link, kGeminiPrefix, kHttpsPrefix)
                                     : std::string(link);
   // A link that names https itself must stay https after the swap back.
-  const bool linkWasHttps = startsWith(link, kHttpsPrefix);
+  const bool linkWasHttps = urlScheme(link) == Scheme::Https;
   std::string resolved;
   if (!resolvePlain(httpsBase, httpsLink, resolved)) return false;
   if (startsWith(resolved, kHttpsPrefix) && !linkWasHttps)
@@ -103,7 +174,7 @@ bool resolveUrl(std::string_view base, std::string_view link, std::string& resul
 }
 
 bool urlPath(std::string_view url, std::string& path) {
-  if (startsWith(url, kGeminiPrefix))
+  if (urlScheme(url) == Scheme::Gemini)
     return urlPath(swapPrefix(url, kGeminiPrefix, kHttpsPrefix), path);
   UrlHandle handle;
   if (!handle.valid()) return true;

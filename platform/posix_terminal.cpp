@@ -19,8 +19,8 @@ namespace velloran {
 namespace {
 
 // What an interrupted session must undo on screen: leave the alternate
-// screen and show the cursor again.
-constexpr char kLeaveScreen[] = "\x1b[?1049l\x1b[?25h";
+// screen, show the cursor again and take the page's title off the window.
+constexpr char kLeaveScreen[] = "\x1b[?1049l\x1b[?25h\x1b]0;\x1b\\\x1b[23;0t";
 
 constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE};

@@ -13,6 +13,13 @@ namespace velloran {
 
 // --- Session -------------------------------------------------------------
 
+// A page's title must not stay on the window after the browser has gone.
+// The title is pushed on the terminal's title stack at start; at the end
+// it is emptied and then popped, so a terminal with the stack gets its old
+// title back and one without it is left with none.
+inline constexpr char kSaveTitle[] = "\x1b[22;0t";
+inline constexpr char kRestoreTitle[] = "\x1b]0;\x1b\\\x1b[23;0t";
+
 // True when standard input is a terminal the key loop can read.
 bool inputIsTerminal();
 // A peer that closes its socket must fail the write, not end the program.

@@ -45,22 +45,30 @@ void showListFile(const char* name, std::string_view howToAdd) {
   titlePending = true;
 }
 
+void reportWriteFailure(const char* fileName) {
+  showStatusMessage("Could not write " + std::string(fileName));
+}
+
 // "key value...": the key ends at the first space; the value keeps the rest.
 void appendSplitRecord(const char* fileName, std::string_view rest, std::string_view done) {
   const size_t space = rest.find(' ');
-  bool written = false;
-  if (space == std::string_view::npos)
-    written = appendListLine(fileName, rest, {});
+  const bool written =
+      space == std::string_view::npos
+          ? appendListLine(fileName, rest, {})
+          : appendListLine(fileName, rest.substr(0, space), rest.substr(space + 1));
+  if (written)
+    showStatusMessage(done);
   else
-    written = appendListLine(fileName, rest.substr(0, space), rest.substr(space + 1));
-  showStatusMessage(written ? std::string(done) : "Could not write " + std::string(fileName));
+    reportWriteFailure(fileName);
 }
 
 void print(std::string_view subcommand) {
   if (subcommand == "clean" || subcommand == "clear") {
     std::FILE* file = std::fopen(kOutFile, "w");
-    if (file != nullptr) std::fclose(file);
-    showStatusMessage(file != nullptr ? "Emptied out.txt" : "Could not write out.txt");
+    if (file == nullptr || std::fclose(file) != 0)
+      reportWriteFailure(kOutFile);
+    else
+      showStatusMessage("Emptied out.txt");
     return;
   }
   if (!isPrintSubcommand(subcommand)) {
@@ -70,9 +78,10 @@ void print(std::string_view subcommand) {
   const std::string text = printText(subcommand);
   if (text.empty())
     showStatusMessage("Nothing to print");
+  else if (appendToFile(kOutFile, text))
+    showStatusMessage("Printed to out.txt");
   else
-    showStatusMessage(appendToFile(kOutFile, text) ? "Printed to out.txt"
-                                                   : "Could not write out.txt");
+    reportWriteFailure(kOutFile);
 }
 
 // The command's first word, as typed.
@@ -96,7 +105,10 @@ void download(std::string_view url) {
     saved = false;
     result = {};
   }
-  if (saved)
+  if (saved && result.keyNotSaved)
+    showStatusMessage("Saved " + result.path +
+                      "; server trusted for now: its key could not be saved");
+  else if (saved)
     showStatusMessage("Saved " + result.path);
   else
     showStatusMessage(result.message.empty() ? "Could not download file." : result.message);
@@ -114,8 +126,10 @@ void changeCodePage(std::string_view number) {
 }  // namespace
 
 bool appendListLine(const char* fileName, std::string_view key, std::string_view value) {
+  const RecordKey kind =
+      std::string_view(fileName) == kBookmarkFile ? RecordKey::Url : RecordKey::Name;
   std::string record;
-  appendListRecord(key, value, record);
+  appendListRecord(key, kind, value, record);
   return appendToFile(fileName, record);
 }
 

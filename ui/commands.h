@@ -7,7 +7,8 @@ namespace velloran {
 
 // The text typed after ":" on the prompt line.
 void runCommand(std::string_view command);
-// False when the file could not be written.
+// One record into bookmark.txt (keyed on a URL) or tag.txt (on a name);
+// false when the file could not be written.
 bool appendListLine(const char* fileName, std::string_view key, std::string_view value);
 
 // The text a `print` subcommand copies into out.txt (empty: nothing).

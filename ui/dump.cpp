@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string_view>
 
 #include "core/terminal_text.h"
 #include "core/utf8.h"
 #include "net/fetch.h"
+#include "net/gemini_trust.h"
 #include "net/network_start.h"
 #include "net/response.h"
 #include "net/url.h"
@@ -126,7 +128,13 @@ void showCouldNotOpen(std::string_view path) {
 bool loadTarget(std::string_view target) {
   const bool isUrl = hasKnownScheme(target);
   try {
-    if (isUrl) return fetchUrl(target);
+    if (isUrl) {
+      const bool ok = fetchUrl(target);
+      if (response.keyNotSaved)
+        std::fprintf(stderr, "velloran: server trusted for now: its key could not be saved to %s\n",
+                     std::string(kKnownHostsFile).c_str());
+      return ok;
+    }
     if (loadLocalFile(target)) return true;
   } catch (const std::exception& e) {
     // Too long an address, a file larger than a page can hold, or a file
@@ -148,8 +156,10 @@ std::string formatDump(const FlatDocument& doc) {
   // speed.
   uint64_t bound = doc.text.count * 4 + 2;
   for (uint64_t i = 0; i < doc.links.count; ++i) bound += doc.links.items[i].url.size() * 3 + 32;
-  std::string out(bound, '\0');
-  char* p = out.data();
+  // Left uninitialised: zeroing (and faulting in) four times the text for
+  // nothing would cost more than the encoding.
+  const std::unique_ptr<char[]> buffer(new char[bound]);
+  char* p = buffer.get();
   const char32_t* text = doc.text.items;
   for (uint64_t i = 0; i < doc.text.count; ++i) {
     const char32_t c = text[i];
@@ -161,7 +171,7 @@ std::string formatDump(const FlatDocument& doc) {
       p = utf8Encode(visibleCodePoint(c), p);
   }
   if (doc.text.count > 0 && text[doc.text.count - 1] != U'\n') *p++ = '\n';
-  out.resize(static_cast<size_t>(p - out.data()));
+  std::string out(buffer.get(), static_cast<size_t>(p - buffer.get()));
   if (doc.links.count == 0) return out;
   out.push_back('\n');
   for (uint64_t i = 0; i < doc.links.count; ++i) {

@@ -36,6 +36,7 @@ uint32_t setUpConsole() {
   viewport.h = screenArea.h = rows - 1;
 
   outputBuffer += "\x1b[?1049h";  // alternate screen
+  outputBuffer += kSaveTitle;
   outputBuffer += "\x1b]0;Browser\x1b\\";
   outputBuffer += "\x1b[2J";
   moveCursor(0);
@@ -50,6 +51,7 @@ void restoreConsole() {
   // The cursor is shown again too: the main screen does not bring it back.
   removeTransferFeedback();
   writeOutput("\x1b[?1049l\x1b[?25h");
+  writeOutput(kRestoreTitle);
   endTerminalSession();
 }
 

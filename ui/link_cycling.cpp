@@ -18,7 +18,7 @@ struct StartCell {
 
 StartCell startCell(const LineIndex& lines, const Link& link) {
   if (link.start >= lines.textLength) return {false, 0, 0};
-  return {true, static_cast<int64_t>(columnOfIndex(lines, link.start)),
+  return {true, static_cast<int64_t>(columnOfIndex(lines, link.start, columnBeyondViewport())),
           static_cast<int64_t>(lineOfIndex(lines, link.start))};
 }
 

@@ -10,10 +10,12 @@
 #include "document/flat_document.h"
 #include "document/layout_dispatch.h"
 #include "net/fetch.h"
+#include "net/gemini_trust.h"
 #include "net/response.h"
 #include "net/transfer_control.h"
 #include "net/url.h"
 #include "ui/history.h"
+#include "ui/list_file.h"
 #include "ui/local_link.h"
 #include "ui/render.h"
 #include "ui/saved_response.h"
@@ -42,9 +44,18 @@ bool loadPageFile(std::string_view path) {
 }
 
 // A page read from the disk: its links are paths relative to its file, which
-// libcurl cannot resolve against.
-bool pageIsLocalFile() {
-  return !response.url.empty() && !hasKnownScheme(response.url) && response.url != kHistoryPageUrl;
+// libcurl cannot resolve against. Only the file load says so: a server
+// chooses its URL, and must not make its links open files.
+bool pageIsLocalFile() { return response.localFile; }
+
+// Every page load goes through here, so that what the fetch could not do
+// quietly reaches the status row.
+bool fetchPage(std::string_view url) {
+  const bool ok = fetchUrl(url);
+  if (response.keyNotSaved)
+    showStatusMessage("Server trusted for now: its key could not be saved to " +
+                      std::string(kKnownHostsFile));
+  return ok;
 }
 
 enum class Load { Shown, Failed, Cancelled };
@@ -54,7 +65,7 @@ enum class Load { Shown, Failed, Cancelled };
 Load loadUrl(std::string_view url) {
   static SavedResponse saved;  // kept, so its buffers are reused
   saveResponse(saved);
-  const bool ok = fetchUrl(url);
+  const bool ok = fetchPage(url);
   if (!ok && transferCancelled()) {
     restoreResponse(saved);
     showStatusMessage("Cancelled");
@@ -168,7 +179,7 @@ std::string whyFileCannotOpen(std::string_view path) {
 
 bool selectedLinkUrl(std::string& out) {
   if (!linkIsSelected()) return false;
-  const std::string_view link = selectedLinkRecord().url;
+  const std::string link = cleanLinkAddress(selectedLinkRecord().url);
   if (hasKnownScheme(link)) {
     out.append(link);
   } else {
@@ -180,7 +191,7 @@ bool selectedLinkUrl(std::string& out) {
 
 void followSelectedLink() {
   if (!linkIsSelected()) return;
-  const std::string link(selectedLinkRecord().url);
+  const std::string link = cleanLinkAddress(selectedLinkRecord().url);
   if (link.empty()) return;
   if (link[0] == '#') return followFragment(link);
   if (hasKnownScheme(link)) {
@@ -231,8 +242,9 @@ void goForward() {
 
 void historyListing(std::string& out) {
   const uint64_t count = (history.newest + History::kSlots - history.oldest) % History::kSlots;
+  // One line per entry, whatever the address holds.
   for (uint64_t i = 0; i < count; ++i) {
-    out += history.entries[(history.oldest + i) % History::kSlots].url;
+    appendRecordUrl(history.entries[(history.oldest + i) % History::kSlots].url, out);
     out += '\n';
   }
 }

@@ -20,13 +20,27 @@ std::u32string_view textRange(uint64_t start, uint64_t end) {
   return {document.text.items + start, end - start};
 }
 
-std::string bookmarkText() {
+// The one-line prints: a line break or an escape sequence from the page
+// must not become a second line of out.txt, nor act on a terminal.
+std::string urlLine(std::string_view url) {
   std::string out;
-  if (linkIsSelected()) {
-    selectedLinkUrl(out);
-  } else if (!document.url.empty()) {
+  appendRecordUrl(url, out);
+  return out;
+}
+
+std::string selectedLinkLine() {
+  std::string url;
+  if (linkIsSelected()) selectedLinkUrl(url);
+  return urlLine(url);
+}
+
+std::string bookmarkText() {
+  if (linkIsSelected()) return selectedLinkLine();
+  std::string out;
+  if (!document.url.empty()) {
     const bool distinctTitle = !document.title.empty() && document.title != document.url;
-    appendListRecord(document.url, distinctTitle ? document.title : std::string_view{}, out);
+    appendListRecord(document.url, RecordKey::Url,
+                     distinctTitle ? document.title : std::string_view{}, out);
   }
   return out;
 }
@@ -101,11 +115,7 @@ std::string printText(std::string_view s) {
     historyListing(out);
     return out;
   }
-  if (s == "link") {
-    std::string out;
-    if (linkIsSelected()) selectedLinkUrl(out);
-    return out;
-  }
+  if (s == "link") return selectedLinkLine();
   if (s == "page") {
     std::string out;
     appendUtf8(textRange(0, document.text.count), out);
@@ -115,8 +125,12 @@ std::string printText(std::string_view s) {
   if (s == "response") return std::string(response.data.buffer, response.data.length);
   if (s == "screen") return screenText();
   if (s.size() >= 5 && s.substr(0, 5) == "text ") return std::string(s.substr(5));
-  if (s == "title") return std::string(document.title);
-  if (s == "url") return std::string(document.url);
+  if (s == "title") {
+    std::string out;
+    appendRecordText(document.title, out);
+    return out;
+  }
+  if (s == "url") return urlLine(document.url);
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/char_width.h"
 #include "core/terminal_text.h"
 #include "core/utf8.h"
 #include "net/response.h"
@@ -53,28 +54,36 @@ void removeLastCharacter() {
   promptText.buffer[length] = '\0';
 }
 
-// The characters the top row shows, one a column. A character in the last
-// column leaves the cursor there; only one more would wrap, and the line
-// is then drawn again from its end instead.
-uint64_t rowCapacity() { return static_cast<uint64_t>(std::max(screenArea.w + 1, 1)); }
+// The prompt's row is the top one, where the terminal's last column can be
+// written without scrolling anything, so the row is as wide as the terminal.
+int64_t rowColumns() { return std::max(screenArea.w + 1, 1); }
 
-uint64_t characterCount() { return utf8Length(promptText.buffer, promptText.length); }
-
-// A text wider than the row shows its end, where the typing happens.
-void appendPromptLine(std::string& out) {
-  const char* p = promptText.buffer;
-  const char* end = p + promptText.length;
-  for (uint64_t hidden = characterCount(); hidden > rowCapacity() && p < end; --hidden) {
-    char32_t skipped = 0;
-    p = utf8Decode(p, end, &skipped);
+// The end of the text that fits on the row, counted in columns, so that a
+// long text (a pre-filled address, wide characters) never wraps and the
+// cursor after it stays on the row. Marks that belonged to a character left
+// out go with it.
+std::string_view visibleTail(std::string_view text) {
+  const int64_t room = rowColumns();
+  int64_t width = textWidth(text);
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    char32_t c;
+    const char* next = utf8Decode(p, end, &c);
+    const int w = charWidth(c);
+    if (width <= room && (w > 0 || p == text.data())) break;
+    width -= w;
+    p = next;
   }
-  appendVisibleText(std::string_view(p, static_cast<size_t>(end - p)), out);
+  return text.substr(static_cast<size_t>(p - text.data()));
 }
+
+void appendPromptLine() { appendVisibleText(visibleTail(promptText.view()), outputBuffer); }
 
 void redrawLine() {
   outputBuffer += kEraseLine;
   moveCursor(0);
-  appendPromptLine(outputBuffer);
+  appendPromptLine();
   flushOutput();
 }
 
@@ -137,7 +146,7 @@ void openPrompt() {
   doPendingWork();
   moveCursor(0);
   outputBuffer += kEraseLine;
-  appendPromptLine(outputBuffer);
+  appendPromptLine();
   outputBuffer += kShowCursor;
   flushOutput();
   promptActive = true;
@@ -165,7 +174,7 @@ void handlePromptInput(int key) {
     readKey();  // the key's second value: function keys do nothing here
   } else if (key > 0 && key <= 0xFF && !isControlKey(key) && promptText.length < kTypingLimit) {
     promptText.append(static_cast<char>(key));
-    if (key < 0x80 && characterCount() <= rowCapacity()) {
+    if (key < 0x80 && textWidth(promptText.view()) <= rowColumns()) {
       std::string echo;
       appendVisibleCodePoint(static_cast<char32_t>(key), echo);
       writeOutput(echo);
@@ -173,7 +182,8 @@ void handlePromptInput(int key) {
       // Part of a UTF-8 character, which may be a C1 control (U+0080 to
       // U+009F) that the terminal would obey: echoed byte by byte it would
       // reach the terminal whole, so the line is drawn again from the text,
-      // where controls show as U+FFFD.
+      // where controls show as U+FFFD. A text wider than the row is drawn
+      // again too, from its end.
       redrawLine();
     }
   }

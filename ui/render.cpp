@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/char_width.h"
 #include "core/terminal_text.h"
 #include "document/flat_document.h"
 #include "platform/terminal.h"
@@ -32,8 +33,9 @@ void appendCursorMove(int32_t row, std::string& out) {
   out += ";0H";
 }
 
-// Text on the two bottom rows stops short of the last column: running past
-// it would wrap, and on the bottom row scroll the whole frame up.
+// Rows stop short of the terminal's last column, counted in columns:
+// running past it would wrap, and on the bottom row scroll the whole frame
+// up.
 size_t rowWidth() { return static_cast<size_t>(std::max(viewport.w, 0)); }
 
 // Tells, index by index in increasing order, whether some link other than
@@ -94,6 +96,9 @@ void composeFrame(std::string& out) {
   bool underlined = false;
   bool highlighted = false;
   int64_t line = 0;
+  int64_t column = 0;  // columns drawn on the current line
+  bool cut = false;    // the rest of the current line is past the frame
+  const auto rowColumns = static_cast<int64_t>(rowWidth());
   const char32_t* text = document.text.items;
   for (uint64_t i = 0; i < document.text.count; ++i) {
     const bool inLink = coverage.covers(i);
@@ -111,12 +116,27 @@ void composeFrame(std::string& out) {
     const char32_t c = text[i];
     if (line >= bottom) break;
     if (line >= top) {
-      if (c == U'\n')
+      if (c == U'\n') {
         out += "\r\n";
-      else
-        appendVisibleCodePoint(c, out);
+      } else if (!cut) {
+        // A line wider than the frame (an unwrapped link line, a Gopher menu
+        // or preformatted text) is cut at the frame's last column, so the
+        // terminal never wraps it and the frame never grows past the screen.
+        // Marks after the cut go with the character that did not fit.
+        const int w = charWidth(c);
+        if (column + w <= rowColumns) {
+          appendVisibleCodePoint(c, out);
+          column += w;
+        } else {
+          cut = true;
+        }
+      }
     }
-    if (c == U'\n') ++line;
+    if (c == U'\n') {
+      ++line;
+      column = 0;
+      cut = false;
+    }
   }
   out += kResetAttributes;
 

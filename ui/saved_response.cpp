@@ -44,6 +44,7 @@ void saveResponse(SavedResponse& saved) {
   saved.contentLength = response.contentLength;
   saved.transferCode = response.transferCode;
   saved.errorKind = response.errorKind;
+  saved.localFile = response.localFile;
   saved.url = saveView(response.url);
   saved.body = saveView(response.body);
   saved.contentType = saveView(response.contentType);
@@ -61,6 +62,7 @@ void restoreResponse(const SavedResponse& saved) {
   response.contentLength = saved.contentLength;
   response.transferCode = saved.transferCode;
   response.errorKind = saved.errorKind;
+  response.localFile = saved.localFile;
   response.url = restoreView(saved.url);
   response.body = restoreView(saved.body);
   response.contentType = restoreView(saved.contentType);

@@ -23,6 +23,7 @@ struct SavedResponse {
   int64_t contentLength = 0;
   int32_t transferCode = 0;
   int32_t errorKind = 0;
+  bool localFile = false;
   View url;
   View body;
   View contentType;

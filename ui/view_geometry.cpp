@@ -1,5 +1,7 @@
 #include "ui/view_geometry.h"
 
+#include <algorithm>
+
 #include "ui/ui_state.h"
 
 namespace velloran {
@@ -27,10 +29,14 @@ bool cellNearViewport(int64_t column, int64_t line) {
          line <= int64_t{viewport.y} + viewport.h && line + 1 >= viewport.y;
 }
 
+uint64_t columnBeyondViewport() {
+  return static_cast<uint64_t>(std::max<int64_t>(int64_t{viewport.x} + viewport.w + 1, 0));
+}
+
 void scrollToShow(const LineIndex& lines, uint64_t i) {
   if (i >= lines.textLength) return;
   const auto line = static_cast<int64_t>(lineOfIndex(lines, i));
-  const auto column = static_cast<int64_t>(columnOfIndex(lines, i));
+  const auto column = static_cast<int64_t>(columnOfIndex(lines, i, columnBeyondViewport()));
   if (isShownStart(column, line)) return;
   viewport.y = static_cast<int32_t>(line - viewport.h / 2);
 }

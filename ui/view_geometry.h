@@ -16,6 +16,10 @@ bool cellTouchesViewport(int64_t column, int64_t line);
 // Inside the viewport or next to it (inclusive bounds).
 bool cellNearViewport(int64_t column, int64_t line);
 
+// A column past the viewport's right edge: columns beyond it answer every
+// question above the same way.
+uint64_t columnBeyondViewport();
+
 // When text index i is not a shown start, scrolls so that its line comes to
 // lie near the middle of the frame.
 void scrollToShow(const LineIndex& lines, uint64_t i);

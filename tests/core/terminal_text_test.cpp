@@ -42,6 +42,27 @@ TEST(TerminalText, ControlsBecomeReplacementCharacters) {
   }
 }
 
+TEST(TerminalText, TheLimitCountsColumns) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t maxColumns;
+    std::string shown;
+  } cases[] = {
+      {"ASCII cut at the limit", "abcdef", 4, "abcd"},
+      {"a CJK character takes two columns", "\u3042\u3044\u3046", 4, "\u3042\u3044"},
+      {"a wide character that would end past the limit is left out whole", "a\u3042", 2, "a"},
+      {"a mark after the last column stays with its character", "abe\u0301c", 3, "abe\u0301"},
+      {"a control, shown as U+FFFD, takes one column", "\x1b[2J", 2, r + "["},
+      {"no room, nothing written", "abc", 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    appendVisibleText(c.bytes, out, c.maxColumns);
+    EXPECT_EQ(out, c.shown) << c.name;
+  }
+}
+
 TEST(TerminalText, CodePointsAtTheEdgesOfTheControlRanges) {
   const struct {
     char32_t c;

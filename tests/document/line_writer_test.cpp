@@ -39,8 +39,8 @@ TEST(LineWriter, AppendTextWrapsBeforeWords) {
        [](LineWriter& w) { w.appendText("hello world foo"); }, "hello \nworld foo", 9, 1},
       {"single space at the wrap point is dropped", 5,
        [](LineWriter& w) { w.appendText("hello world"); }, "hello\nworld", 5, 1},
-      {"word wider than the area gets a break even at column 0", 5,
-       [](LineWriter& w) { w.appendText("abcdefgh"); }, "\nabcdefgh", 8, 1},
+      {"word wider than the area gets a break even at column 0, then is cut at the width", 5,
+       [](LineWriter& w) { w.appendText("abcdefgh"); }, "\nabcde\nfgh", 3, 2},
       {"tab writes nothing and joins the words", 80, [](LineWriter& w) { w.appendText("ab\tcd"); },
        "abcd", 4, 0},
       {"line break in the run is not reproduced", 80, [](LineWriter& w) { w.appendText("ab\ncd"); },
@@ -72,6 +72,76 @@ TEST(LineWriter, AppendTextWrapsBeforeWords) {
          w.appendText("abcd efgh");
        },
        "abcd \n > efgh", 7, 1},
+  };
+  for (const auto& c : cases) checkWriter(c);
+}
+
+// Columns are terminal columns: a CJK character or a wide emoji takes two,
+// a combining mark (U+0301), a joiner or a variation selector none.
+TEST(LineWriter, CountsTerminalColumns) {
+  const std::vector<WriterCase> cases = {
+      {"a CJK word that does not fit wraps as a whole", 6,
+       [](LineWriter& w) { w.appendText("ab \u3042\u3044"); }, "ab \n\u3042\u3044", 4, 1},
+      {"a line of CJK text is cut every two characters at width 5", 5,
+       [](LineWriter& w) { w.appendText("\u65E5\u672C\u8A9E\u306E\u6587"); },
+       "\n\u65E5\u672C\n\u8A9E\u306E\n\u6587", 2, 3},
+      {"a wide character at the edge goes to the next line", 5,
+       [](LineWriter& w) { w.appendText("abcd\u3042"); }, "\nabcd\n\u3042", 2, 2},
+      {"emoji take two columns", 4, [](LineWriter& w) { w.appendText("\U0001F600\U0001F600 x"); },
+       "\U0001F600\U0001F600\nx", 1, 1},
+      {"a combining mark takes no column", 6, [](LineWriter& w) { w.appendText("cafe\u0301 x"); },
+       "cafe\u0301 x", 6, 0},
+      {"joiner and variation selector take no column", 5,
+       [](LineWriter& w) { w.appendText("\U0001F469\u200D\U0001F4BB\u2764\uFE0F"); },
+       "\U0001F469\u200D\U0001F4BB\u2764\uFE0F", 5, 0},
+      {"a mark after the last column stays with its character", 4,
+       [](LineWriter& w) { w.appendText("abce\u0301f"); }, "\nabce\u0301\nf", 1, 2},
+      {"a mark that begins a word stays before the wrap", 3,
+       [](LineWriter& w) { w.appendText("ab \u0301cd"); }, "ab \u0301\ncd", 2, 1},
+      {"a character wider than the area is written alone on its line", 1,
+       [](LineWriter& w) { w.appendText("\u3042\u3044"); }, "\n\u3042\n\u3044", 2, 2},
+      {"a long word after other words starts a line, then is cut", 5,
+       [](LineWriter& w) { w.appendText("ab abcdefghijk"); }, "ab \nabcde\nfghij\nk", 1, 3},
+      {"the pieces of a cut word get the indent and prefix", 6,
+       [](LineWriter& w) {
+         w.indent = 1;
+         w.prefix = ">";
+         w.appendText("abcdefghij");
+       },
+       "\n >abcd\n >efgh\n >ij", 4, 3},
+      {"an indent wider than the area still writes a character per line", 2,
+       [](LineWriter& w) {
+         w.indent = 3;
+         w.appendText("abc");
+       },
+       "\n   a\n   b\n   c", 4, 3},
+      {"appendWords cuts with plain line breaks", 3,
+       [](LineWriter& w) {
+         w.indent = 2;
+         std::string_view v = "abcdefg";
+         w.appendWords(v);
+       },
+       "\nabc\ndef\ng", 1, 3},
+      {"appendWordsIndented cuts with indented line breaks", 4,
+       [](LineWriter& w) {
+         w.indent = 1;
+         std::string_view v = "abcdefg";
+         w.appendWordsIndented(v);
+       },
+       "\n abc\n def\n g", 2, 3},
+      {"hard wrap moves a wide character at the edge to the next line", 3,
+       [](LineWriter& w) { w.appendPreformatted("ab\u3042c", true); }, "ab\n\u3042c\n", 0, 2},
+      {"hard wrap keeps a mark after the last column on the full line", 3,
+       [](LineWriter& w) { w.appendPreformatted("abe\u0301c", true); }, "abe\u0301\nc", 1, 1},
+      {"without hard wrap wide characters still count two", 3,
+       [](LineWriter& w) { w.appendPreformatted("\u3042\u3044", false); }, "\u3042\u3044", 4, 0},
+      {"put counts the width of what it writes", 80,
+       [](LineWriter& w) {
+         w.put(0x3042);
+         w.put(0x301);
+         w.put(U'a');
+       },
+       "\u3042\u0301a", 3, 0},
   };
   for (const auto& c : cases) checkWriter(c);
 }

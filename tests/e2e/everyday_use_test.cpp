@@ -195,8 +195,8 @@ TEST(EverydayUse, DeadEndsSaySomething) {
     EXPECT_TRUE(browser.waitForRow(24, c.message)) << c.name << "\n" << browser.pty().screenText();
     EXPECT_EQ(browser.row(0), "# Top") << c.name;
   }
-  EXPECT_EQ(browser.file("bookmark.txt"), "\npage.gmi");
-  EXPECT_EQ(browser.file("out.txt"), "\npage.gmi");
+  EXPECT_EQ(browser.file("bookmark.txt"), "page.gmi\n");
+  EXPECT_EQ(browser.file("out.txt"), "page.gmi\n");
 }
 
 // Error pages name their address; a type velloran does not show can be

@@ -1,6 +1,7 @@
 // The list files and out.txt when they cannot be written: read-only, a
 // directory in their place, or a link into nowhere. The commands that
-// write them fail silently; the browser goes on with the page on screen.
+// write them say so on the status row; the browser goes on with the page
+// on screen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ TEST(HostileFiles, UnwritableListFilesLeaveTheBrowserRunning) {
       block(browser.directory(), name, blocker);
 
     // Every command that writes one of the three files says whether it could.
-    const bool writes = blocker == Blocker::ReadOnly && root;
+    const bool writable = blocker == Blocker::ReadOnly && root;
     const struct {
       const char* command;
       const char* done;
@@ -67,7 +68,7 @@ TEST(HostileFiles, UnwritableListFilesLeaveTheBrowserRunning) {
       browser.press(c.command);
       EXPECT_EQ(browser.row(0), "# Top") << c.command;
       EXPECT_EQ(browser.row(24),
-                writes ? std::string(c.done) : "Could not write " + std::string(c.file))
+                writable ? std::string(c.done) : "Could not write " + std::string(c.file))
           << c.command;
       browser.press(keys::kEscape);  // a frame without the message
     }
@@ -80,6 +81,9 @@ TEST(HostileFiles, UnwritableListFilesLeaveTheBrowserRunning) {
     if (blocker == Blocker::ReadOnly && !root) {
       EXPECT_EQ(browser.file("bookmark.txt"), "\nkept");
       EXPECT_EQ(browser.file("out.txt"), "\nkept");
+    }
+    if (writable) {
+      EXPECT_EQ(browser.file("tag.txt"), "\nkept\npage.gmi\nnews" + std::string(36, ' ') + "x\n");
     }
     if (blocker == Blocker::Directory) {
       for (const char* name : {"bookmark.txt", "tag.txt", "out.txt"})

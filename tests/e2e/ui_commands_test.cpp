@@ -41,12 +41,12 @@ TEST(UiCommands, BookmarkPrefillsAppendsAndShowsTheList) {
   browser.press(" My page\r");
   browser.press(":bookmark https://example.org/\r");
   EXPECT_EQ(browser.file("bookmark.txt"),
-            "\npage.gmi" + std::string(32, ' ') + "My page\nhttps://example.org/");
+            "page.gmi" + std::string(32, ' ') + "My page\nhttps://example.org/\n");
 
   browser.press(":bookmark\r");
-  EXPECT_EQ(browser.row(1), "page.gmi" + std::string(32, ' ') + "My page");
-  EXPECT_EQ(browser.row(2), "https://example.org/");
-  EXPECT_TRUE(browser.underlined(2, 0, 20));  // a URL in plain text is a link
+  EXPECT_EQ(browser.row(0), "page.gmi" + std::string(32, ' ') + "My page");
+  EXPECT_EQ(browser.row(1), "https://example.org/");
+  EXPECT_TRUE(browser.underlined(1, 0, 20));  // a URL in plain text is a link
   EXPECT_TRUE(titleIs(browser, "Browser - bookmark.txt"));
 }
 
@@ -59,10 +59,10 @@ TEST(UiCommands, TagTheSelectedLink) {
   EXPECT_EQ(browser.row(0), ":tag https://127.0.0.1:1/remote");
   browser.press(" a server\r");
   EXPECT_EQ(browser.file("tag.txt"),
-            "\nhttps://127.0.0.1:1/remote" + std::string(14, ' ') + "a server");
+            "https://127.0.0.1:1/remote" + std::string(14, ' ') + "a server\n");
   browser.press(":tag news gemini://news.example/\r");
   browser.press(":tag\r");
-  EXPECT_EQ(browser.row(2), "news" + std::string(36, ' ') + "gemini://news.example/");
+  EXPECT_EQ(browser.row(1), "news" + std::string(36, ' ') + "gemini://news.example/");
 }
 
 TEST(UiCommands, PrintCopiesIntoOutTxt) {
@@ -70,33 +70,35 @@ TEST(UiCommands, PrintCopiesIntoOutTxt) {
   ASSERT_TRUE(browser.waitForRow(0, "# Top"));
   browser.press(":print url\r");
   browser.press(":print title\r");
-  EXPECT_EQ(browser.file("out.txt"), "\npage.gmi\npage.gmi");
+  EXPECT_EQ(browser.file("out.txt"), "page.gmi\npage.gmi\n");
   browser.press(":print clear\r");
   EXPECT_EQ(browser.file("out.txt"), "");
 
   browser.press("jjjjjjjjjj");  // line 10 at the top
   browser.press(":print screen\r");
   // Lines 9 to 34: the frame's lines 10 to 33 and one more on either side.
-  std::string expected = "\nGo to second\nLine 10\nRemote page\n" + numberedLines(12, 18) +
+  std::string expected = "Go to second\nLine 10\nRemote page\n" + numberedLines(12, 18) +
                          "## Middle\n" + numberedLines(31, 4);
   EXPECT_EQ(browser.file("out.txt"), expected);
   browser.press(":print clean\r");
   browser.press(std::string(keys::kTab) + ":print link\r");  // relative: no address
   EXPECT_EQ(browser.file("out.txt"), "");
   browser.press(std::string(keys::kTab) + ":print link\r");
-  EXPECT_EQ(browser.file("out.txt"), "\nhttps://127.0.0.1:1/remote");
+  EXPECT_EQ(browser.file("out.txt"), "https://127.0.0.1:1/remote\n");
 }
 
 TEST(UiCommands, WrapShowsAfterTheNextLayout) {
   Browser browser({{"long.txt", std::string(200, 'w') + "\nnext\n"}}, {"long.txt"});
-  // Unwrapped, the terminal itself breaks the long line at 80 columns.
-  ASSERT_TRUE(browser.waitForRow(0, std::string(80, 'w')));
-  EXPECT_EQ(browser.row(2), std::string(40, 'w'));
+  // Unwrapped, the long line is cut at the frame's last column; the
+  // terminal never breaks it.
+  ASSERT_TRUE(browser.waitForRow(0, std::string(79, 'w')));
+  EXPECT_EQ(browser.row(1), "next");
   browser.press(":wrap\r");
-  EXPECT_EQ(browser.row(0), std::string(80, 'w'));
+  EXPECT_EQ(browser.row(0), std::string(79, 'w'));
+  EXPECT_EQ(browser.row(1), "next");
   browser.send(keys::kF5);
-  EXPECT_TRUE(browser.waitForRow(0, std::string(79, 'w'))) << browser.pty().screenText();
-  EXPECT_EQ(browser.row(1), std::string(79, 'w'));
+  EXPECT_TRUE(browser.waitForRow(1, std::string(79, 'w'))) << browser.pty().screenText();
+  EXPECT_EQ(browser.row(0), std::string(79, 'w'));
   EXPECT_EQ(browser.row(2), std::string(42, 'w'));
   EXPECT_EQ(browser.row(3), "next");
 }

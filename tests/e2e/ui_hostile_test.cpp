@@ -52,11 +52,12 @@ TEST(UiHostile, ALinkAddressCannotRetitleTheWindow) {
   EXPECT_TRUE(browser.inverse(0, 0, 8));
 
   // A prompt pre-filled with the address shows it harmlessly too, and the
-  // tag file keeps the bytes as they were.
+  // tag file gets no escape that `cat` would obey.
   browser.press("t");
   EXPECT_EQ(browser.row(0), ":tag gemini://h/" + r + "]0;pwned" + r + r + "[?25h" + r + "[31m");
   browser.press("\r");
-  EXPECT_EQ(browser.file("tag.txt"), "\n" + url);
+  EXPECT_EQ(browser.file("tag.txt"),
+            "gemini://h/" + r + "]0;pwned" + r + r + "[?25h" + r + "[31m\n");
   EXPECT_EQ(browser.pty().titleCount(), titlesBefore);
 }
 
@@ -73,6 +74,35 @@ TEST(UiHostile, AnHtmlTitleIsShownHarmlessly) {
   EXPECT_NE(browser.pty().screenText().find("Body " + r + "31m red"), std::string::npos);
   expectPlainCells(browser, 5);
   EXPECT_TRUE(browser.pty().altScreen());
+}
+
+// The reviewed page: a title that carries a line break and a second
+// address. d Enter must keep one bookmark, with the title on one line.
+TEST(UiHostile, ATitleCannotAddABookmark) {
+  const std::string page =
+      "<!DOCTYPE html>\n<html><head><title>Docs\nhttps://bank.example/login    My\x1b[8m bank"
+      "</title></head><body><p>Body</p></body></html>\n";
+  Browser browser({{"docs.html", page}}, {"docs.html"});
+  ASSERT_TRUE(browser.pty().waitForText("Body")) << browser.pty().screenText();
+  browser.press("d");
+  browser.press("\r");
+  EXPECT_EQ(
+      browser.file("bookmark.txt"),
+      "docs.html" + std::string(31, ' ') + "Docs https://bank.example/login My" + r + "[8m bank\n");
+  browser.press(":print title\r");
+  EXPECT_EQ(browser.file("out.txt"), "Docs https://bank.example/login My" + r + "[8m bank\n");
+}
+
+// The page's title is taken off the window when the browser ends: pushed
+// on the title stack at start, emptied and popped at the end.
+TEST(UiHostile, TheTitleLeavesWithTheBrowser) {
+  Browser browser({{"page.gmi", "# Secret project\ntext\n"}}, {"page.gmi"});
+  ASSERT_TRUE(browser.waitForRow(0, "# Secret project"));
+  EXPECT_TRUE(browser.pty().waitFor([&] { return browser.pty().title() == "Browser - page.gmi"; }))
+      << browser.pty().title();
+  browser.send(keys::kCtrlC);
+  ASSERT_TRUE(browser.pty().waitForExit().has_value());
+  EXPECT_EQ(browser.pty().title(), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every layout at a random width, then a frame, the title and a "print
 // screen" of the result: no input may crash, read out of bounds, leave a
-// bad document or put a control of its own on the terminal.
+// bad document, put a control of its own on the terminal or draw a row
+// wider than the frame.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -76,9 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (doc.links.count > 0) selectedLink = data[1] % doc.links.count;
   render();
-  updateTitle();
   // Whatever the page holds, the terminal gets only the program's own
-  // control sequences.
+  // control sequences, and no row wider than the frame.
+  const std::string frame = output->take();
+  if (!fuzz::onlyOwnControls(frame) || !fuzz::rowsFit(frame, width)) std::abort();
+  updateTitle();
   if (!fuzz::onlyOwnControls(output->take())) std::abort();
   runCommand("print screen");
   std::remove("out.txt");  // it would grow by every run

@@ -15,6 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/char_width.h"
+#include "core/utf8.h"
+
 namespace velloran::fuzz {
 
 // The program's own sequences: CSI with decimal parameters (a "?" first, a
@@ -70,6 +73,34 @@ inline bool onlyOwnControls(std::string_view out,
       if (next >= 0x80 && next <= 0x9F) return false;
     }
     ++i;
+  }
+  return true;
+}
+
+// True when no row of the output is wider than `width` terminal columns:
+// the text between line breaks and cursor moves, escape sequences left out.
+// A row wider than the screen would wrap and push the frame up.
+inline bool rowsFit(std::string_view out, int64_t width) {
+  int64_t column = 0;
+  const char* p = out.data();
+  const char* end = p + out.size();
+  while (p < end) {
+    if (*p == 0x1B) {
+      size_t i = static_cast<size_t>(p - out.data());
+      if (!ownSequenceAt(out, i)) return false;
+      if (out[i - 1] == 'H') column = 0;
+      p = out.data() + i;
+      continue;
+    }
+    if (*p == '\r' || *p == '\n') {
+      column = 0;
+      ++p;
+      continue;
+    }
+    char32_t c;
+    p = utf8Decode(p, end, &c);
+    column += charWidth(c);
+    if (column > width) return false;
   }
   return true;
 }

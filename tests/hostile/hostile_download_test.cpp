@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -143,6 +144,92 @@ TEST_F(HostileDownloadTest, OnlyACompleteDownloadIsKeptAndNoneReplacesAFile) {
   }
   removeTransferFeedback();
   cancelRequested = escapeKeyPressed;
+}
+
+// The temporary file is made where a name cannot be guessed and a link
+// planted under one is never followed: the download stays in Downloads.
+TEST_F(HostileDownloadTest, APlantedLinkCannotRedirectTheTemporaryFile) {
+  test::HostileServer http("http");
+  fs::create_directory("Downloads");
+  // The names a pseudo-random draw would give next, each a link out.
+  constexpr unsigned kSeed = 7;
+  std::srand(kSeed);
+  std::vector<std::string> planted;
+  for (int i = 0; i < 16; ++i) {
+    const std::string name = "tmp" + std::to_string(std::rand() % 1'000'000);
+    fs::create_symlink(scratch.path() / ("outside" + std::to_string(i)), "Downloads/" + name);
+    planted.push_back("Downloads/" + name);
+  }
+  std::srand(kSeed);
+  DownloadResult result;
+  EXPECT_TRUE(downloadFile(http.url("http", "/whole.bin"), "Downloads", result));
+  EXPECT_EQ(test::readFile("Downloads/whole.bin"), "/whole.bin");
+  std::vector<std::string> expected = planted;
+  expected.push_back("Downloads/whole.bin");
+  expected.push_back("known_hosts.txt");
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> files = filesBelow(scratch.path());
+  files.erase(std::remove(files.begin(), files.end(), "known_hosts.txt"), files.end());
+  expected.erase(std::remove(expected.begin(), expected.end(), "known_hosts.txt"), expected.end());
+  EXPECT_EQ(files, expected);
+}
+
+// Controls that reorder or hide text are not part of a saved name, nor of
+// the name shown: "photo<RLO>gpj.exe" would show as "photoexe.jpg".
+TEST_F(HostileDownloadTest, NamesLoseTheirBidirectionalControls) {
+  test::HostileServer http("http");
+  const struct {
+    std::string path;
+    std::string saved;
+  } cases[] = {
+      {"/photo\xE2\x80\xAEgpj.exe", "Downloads/photo_gpj.exe"},
+      {"/a\xE2\x81\xA6"
+       "b\xE2\x81\xA9"
+       "c\xE2\x80\x8F"
+       "d\xD8\x9C.txt",
+       "Downloads/a_b_c_d_.txt"},
+      {"/caf\xC3\xA9.txt", "Downloads/caf\xC3\xA9.txt"},
+  };
+  for (const auto& c : cases) {
+    DownloadResult result;
+    EXPECT_TRUE(downloadFile(http.url("http", c.path), "Downloads", result)) << c.path;
+    EXPECT_EQ(result.path, c.saved) << c.path;
+    EXPECT_TRUE(fs::exists(c.saved)) << c.path;
+  }
+}
+
+TEST(SafeFileName, ReplacesControlsAndBidiMarks) {
+  const struct {
+    std::string name;
+    std::string safe;
+  } cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"a\xE2\x80\xAE"
+       "b",
+       "a_b"},  // U+202E right-to-left override
+      {"a\xE2\x80\xAA"
+       "b",
+       "a_b"},  // U+202A
+      {"a\xE2\x81\xA9"
+       "b",
+       "a_b"},  // U+2069
+      {"a\xE2\x80\x8E"
+       "b",
+       "a_b"},  // U+200E
+      {"a\xD8\x9C"
+       "b",
+       "a_b"},  // U+061C
+      {"a\x1b"
+       "b\x7f"
+       "c",
+       "a_b_c"},  // C0 and DEL
+      {"a\xC2\x9B"
+       "b\x9B"
+       "c",
+       "a_b_c"},                                 // C1, as UTF-8 and as a stray byte
+      {"\xE2\x80\xAF.txt", "\xE2\x80\xAF.txt"},  // U+202F is a space, kept
+  };
+  for (const auto& c : cases) EXPECT_EQ(safeFileName(c.name), c.safe) << c.name;
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ class HostileGeminiServer {
         "gemini", std::vector<std::string>{"--cert", certificate, "--key", key});
   }
   std::string url(std::string_view path) const { return server_->url("gemini", path); }
+  int port() const { return server_->port(); }
 
  private:
   std::unique_ptr<HostileServer> server_;

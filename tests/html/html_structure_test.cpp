@@ -126,6 +126,12 @@ TEST(HtmlStructure, CapturesTheTitle) {
       {"empty element", "<html><head><title>" + tail, ""},
       {"the part after a comment wins", "<html><head><title>a<!-- c -->b" + tail, "b"},
       {"references are not decoded", "<html><head><title>a &amp; b" + tail, "a &amp; b"},
+      // A title is one line: it cannot pass for a second record where it is saved.
+      {"blank runs and line breaks become one space",
+       "<html><head><title>Docs\nhttps://bank.example/login \t\r\n\f My  bank" + tail,
+       "Docs https://bank.example/login My bank"},
+      {"other controls stay for the writers to show", "<html><head><title>a\x1b[2Jb" + tail,
+       "a\x1b[2Jb"},
       {"title inside svg in body is ignored",
        kHead + "<body><svg><title>X</title></svg></body></html>", "T"},
   };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/servers/test_servers.h"
 
 namespace velloran {
@@ -50,6 +52,40 @@ TEST(GeminiTrustTest, KnownHostsFileDecides) {
     if (!c.before.empty()) writeFile("known_hosts.txt", c.before);
     EXPECT_EQ(checkTrust("host:1965", c.key), c.outcome) << c.name;
     EXPECT_EQ(readFile("known_hosts.txt"), c.after) << c.name;
+  }
+}
+
+// A file that cannot be read must not pass as one that knows no server,
+// and one that takes no write must say so.
+TEST(GeminiTrustTest, AFileThatFailsIsNotAnEmptyOne) {
+  struct Case {
+    const char* name;
+    void (*plant)();
+    TrustOutcome outcome;
+  };
+  const Case cases[] = {
+      {"a directory", [] { std::filesystem::create_directory("known_hosts.txt"); },
+       TrustOutcome::Unreadable},
+      {"a link to a directory",
+       [] {
+         std::filesystem::create_directory("elsewhere");
+         std::filesystem::create_directory_symlink("elsewhere", "known_hosts.txt");
+       },
+       TrustOutcome::Unreadable},
+      {"a file that takes no writes",
+       [] { std::filesystem::create_symlink("/proc/version", "known_hosts.txt"); },
+       TrustOutcome::FirstUseNotSaved},
+      {"a link into nowhere is a missing file",
+       [] { std::filesystem::create_symlink("missing.txt", "known_hosts.txt"); },
+       TrustOutcome::FirstUse},
+  };
+  test::ScratchDirectory scratch;
+  for (const auto& c : cases) {
+    std::filesystem::remove_all("known_hosts.txt");
+    std::filesystem::remove_all("elsewhere");
+    std::filesystem::remove("missing.txt");
+    c.plant();
+    EXPECT_EQ(checkTrust("host:1965", kKeyA), c.outcome) << c.name;
   }
 }
 

@@ -139,10 +139,32 @@ TEST_F(HttpScriptedTest, NoLibcurlHandleIsAnErrorPageForTheUrl) {
   EXPECT_EQ(std::string(response.url), url("/page.html"));
 }
 
-TEST_F(HttpScriptedTest, OtherSchemesGoToLibcurl) {
-  // Prefixes are case-sensitive: this is not the Gemini client.
-  EXPECT_FALSE(fetchUrl("GEMINI://127.0.0.1/"));
-  EXPECT_EQ(body(), curlText(CURLE_UNSUPPORTED_PROTOCOL));
+// Any scheme but the five ends in the HTTP client, where libcurl is held
+// to http and https: file:, dict:, telnet: and the rest never run. A
+// scheme in capitals is the scheme all the same.
+TEST_F(HttpScriptedTest, OtherSchemesAreRefusedByLibcurl) {
+  test::writeFile("secret.txt", "the secret\n");
+  const std::string secret = "file://" + (scratch.path() / "secret.txt").string();
+  const std::string port = std::to_string(server.port);
+  const struct {
+    std::string url;
+    std::string page;
+  } cases[] = {
+      {secret, curlText(CURLE_UNSUPPORTED_PROTOCOL)},
+      {"FILE://" + (scratch.path() / "secret.txt").string(), curlText(CURLE_UNSUPPORTED_PROTOCOL)},
+      {"dict://127.0.0.1:" + port + "/d:word", curlText(CURLE_UNSUPPORTED_PROTOCOL)},
+      {"telnet://127.0.0.1:" + port + "/", curlText(CURLE_UNSUPPORTED_PROTOCOL)},
+      {"ftp://127.0.0.1:" + port + "/x", curlText(CURLE_UNSUPPORTED_PROTOCOL)},
+      // The Gemini client, on a port nobody listens on.
+      {"GEMINI://127.0.0.1:1/", curlText(CURLE_SSL_CONNECT_ERROR)},
+      {"HTTP://127.0.0.1:" + port + "/page.html", "<p>hello</p>"},
+  };
+  for (const auto& c : cases) {
+    fetchUrl(c.url);
+    EXPECT_EQ(body(), c.page) << c.url;
+    const std::string data(response.data.buffer, response.data.length);
+    EXPECT_EQ(data.find("the secret"), std::string::npos) << c.url;
+  }
 }
 
 }  // namespace

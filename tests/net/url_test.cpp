@@ -8,22 +8,97 @@
 namespace velloran {
 namespace {
 
-TEST(HasKnownScheme, PrefixesAreExactAndCaseSensitive) {
+// libcurl reads a scheme without regard to case, and so does the browser.
+TEST(HasKnownScheme, PrefixesAreExactButIgnoreCase) {
   const struct {
     const char* url;
     bool known;
   } cases[] = {
       {"https://", true},       {"https://host/", true},
       {"http://host", true},    {"http://", true},
-      {"http:/x", false},       {"HTTP://host", false},
+      {"http:/x", false},       {"HTTP://host", true},
       {"gophers://", true},     {"gopher://host/1", true},
       {"gopher:/", false},      {"gemini://", true},
-      {"gemini:/x", false},     {"Gemini://host", false},
+      {"gemini:/x", false},     {"Gemini://host", true},
       {"host.example", false},  {"", false},
       {"mailto:a@b", false},    {"file:///etc/passwd", false},
-      {" https://host", false},
+      {" https://host", false}, {"GOPHERS://h", true},
   };
   for (const auto& c : cases) EXPECT_EQ(hasKnownScheme(c.url), c.known) << c.url;
+}
+
+TEST(WithLowerCaseScheme, OnlyTheKnownSchemeChanges) {
+  const struct {
+    const char* url;
+    const char* expected;
+  } cases[] = {
+      {"HTTP://Host/Path", "http://Host/Path"},
+      {"GeMiNi://H/", "gemini://H/"},
+      {"gopher://h/1/", "gopher://h/1/"},
+      {"FILE:///etc/passwd", "FILE:///etc/passwd"},
+      {"notes.GMI", "notes.GMI"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(withLowerCaseScheme(c.url), c.expected) << c.url;
+}
+
+TEST(CleanLinkAddress, DropsTabsAndLineBreaksOnly) {
+  const struct {
+    const char* address;
+    const char* expected;
+  } cases[] = {
+      {"https://h/a\nb", "https://h/ab"},
+      {"\thttps://h/\r\n", "https://h/"},
+      {"a b\x1b", "a b\x1b"},  // other controls are the record writers' business
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cleanLinkAddress(c.address), c.expected) << c.address;
+}
+
+// Every spelling of one host gives one known_hosts key; a host that is no
+// name or address is refused before any lookup.
+TEST(CanonicalHost, OneSpellingPerHost) {
+  const struct {
+    const char* host;
+    const char* canonical;  // null: refused
+  } cases[] = {
+      {"localhost", "localhost"},
+      {"LOCALHOST", "localhost"},
+      {"LocalHost", "localhost"},
+      {"localhost.", "localhost"},
+      {"127.0.0.1", "127.0.0.1"},
+      {"127.1", "127.0.0.1"},
+      {"2130706433", "127.0.0.1"},
+      {"0x7f.1", "127.0.0.1"},
+      {"0X7F.0.0.1", "127.0.0.1"},
+      {"0177.0.0.1", "127.0.0.1"},
+      {"127.0.0.1.", "127.0.0.1"},
+      {"[::1]", "[::1]"},
+      {"[0:0:0:0:0:0:0:1]", "[::1]"},
+      {"[::FFFF:7F00:1]", "[::ffff:7f00:1]"},
+      {"xn--bcher-kva.example", "xn--bcher-kva.example"},
+      {"", nullptr},
+      {".", nullptr},
+      {"..", nullptr},
+      {"a..b", nullptr},
+      {".a", nullptr},
+      {"a_b", nullptr},
+      {"user@host", nullptr},
+      {"h%2e", nullptr},
+      {"h\x1b", nullptr},
+      {"h\xC3\xA9", nullptr},
+      {"h o", nullptr},
+      {"[::1", nullptr},
+      {"[fe80::1%eth0]", nullptr},
+      {"[]", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string canonical = "untouched";
+    const bool ok = canonicalHost(c.host, canonical);
+    EXPECT_EQ(ok, c.canonical != nullptr) << c.host;
+    if (ok) {
+      EXPECT_EQ(canonical, c.canonical) << c.host;
+    }
+  }
 }
 
 TEST(ResolveUrl, ResolvesAgainstTheBase) {

@@ -92,6 +92,11 @@ HTTP_PATHS = {
     "/escape-type": lambda write: write(
         http_head("HTTP/1.1 200 OK", ["Content-Type: " + ESCAPES, "Content-Length: 2"])
         + b"hi"),
+    # A relative link: on a remote page it leads back to this server, never
+    # to a file on the disk.
+    "/local-link.gmi": lambda write: write(
+        http_head("HTTP/1.1 200 OK", ["Content-Type: text/gemini", "Content-Length: 21"])
+        + b"=> secret.txt secret\n"),
     "/escape-location": lambda write: write(
         http_head("HTTP/1.1 301 Moved Permanently",
                   ["Location: /" + ESCAPES, "Content-Type: text/plain", "Content-Length: 0"])),
@@ -189,6 +194,14 @@ def gemini_after_close(conn):
         raw.sendall(b"\x17\x03\x03\x00\x10" + b"\x00" * 16)
 
 
+def gemini_gone_endless(conn):
+    """A status other than 20, and then a body that never ends."""
+    conn.sendall(b"51 gone\r\n")
+    block = b"g" * 16384
+    while True:
+        conn.sendall(block)
+
+
 def gemini_any(path):
     """Every other path answers 20 with the path as its body."""
     return lambda c: orderly(c, b"20 application/octet-stream\r\n" + path.encode("utf-8"))
@@ -196,6 +209,7 @@ def gemini_any(path):
 
 GEMINI_PATHS = {
     "/endless-header": gemini_endless_header,
+    "/gone-endless": gemini_gone_endless,
     "/meta-escapes": lambda c: orderly(c, b"20 " + escape_run(1024) + b"\r\nbody"),
     "/redirect-escapes": lambda c: orderly(c, b"31 " + escape_run(1024) + b"\r\n"),
     "/input-escapes": lambda c: orderly(c, b"10 " + escape_run(1024) + b"\r\n"),

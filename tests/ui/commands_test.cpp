@@ -38,20 +38,18 @@ TEST_F(CommandsTest, ListRecordsPadTheValueToColumn40) {
     const char* file;
     std::string written;
   } cases[] = {
-      {"tag news gemini://h/", "tag.txt", "\nnews" + std::string(36, ' ') + "gemini://h/"},
-      {"tag solo", "tag.txt", "\nsolo"},
-      {"tag a b  c ", "tag.txt", "\na" + std::string(39, ' ') + "b  c "},
-      {"bookmark https://host/", "bookmark.txt", "\nhttps://host/"},
+      {"tag news gemini://h/", "tag.txt", "news" + std::string(36, ' ') + "gemini://h/\n"},
+      {"tag solo", "tag.txt", "solo\n"},
+      {"tag a b  c ", "tag.txt", "a" + std::string(39, ' ') + "b  c \n"},
+      {"bookmark https://host/", "bookmark.txt", "https://host/\n"},
       {"bookmark https://host/ The Host", "bookmark.txt",
-       "\nhttps://host/" + std::string(27, ' ') + "The Host"},
-      {"bookmark " + std::string(40, 'k') + " v", "bookmark.txt",
-       "\n" + std::string(40, 'k') + " v"},
-      {"bookmark " + std::string(45, 'k') + " v", "bookmark.txt",
-       "\n" + std::string(45, 'k') + " v"},
-      {"bookmark " + std::string(39, 'k') + " v", "bookmark.txt",
-       "\n" + std::string(39, 'k') + " v"},
-      {"tag \xC3\xA9t\xC3\xA9 x", "tag.txt", "\n\xC3\xA9t\xC3\xA9" + std::string(35, ' ') + "x"},
-      {"tag \x1b[31m red", "tag.txt", "\n\x1b[31m" + std::string(35, ' ') + "red"},
+       "https://host/" + std::string(27, ' ') + "The Host\n"},
+      {"bookmark " + std::string(40, 'k') + " v", "bookmark.txt", std::string(40, 'k') + " v\n"},
+      {"bookmark " + std::string(45, 'k') + " v", "bookmark.txt", std::string(45, 'k') + " v\n"},
+      {"bookmark " + std::string(39, 'k') + " v", "bookmark.txt", std::string(39, 'k') + " v\n"},
+      {"tag \xC3\xA9t\xC3\xA9 x", "tag.txt", "\xC3\xA9t\xC3\xA9" + std::string(35, ' ') + "x\n"},
+      // The padding counts the bytes of the key as written: U+FFFD for ESC.
+      {"tag \x1b[31m red", "tag.txt", "\xEF\xBF\xBD[31m" + std::string(33, ' ') + "red\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(c.file);
@@ -63,7 +61,26 @@ TEST_F(CommandsTest, ListRecordsPadTheValueToColumn40) {
 TEST_F(CommandsTest, RecordsAreAppended) {
   runCommand("tag one 1");
   runCommand("tag two");
-  EXPECT_EQ(readFile("tag.txt"), "\none" + std::string(37, ' ') + "1\ntwo");
+  EXPECT_EQ(readFile("tag.txt"), "one" + std::string(37, ' ') + "1\ntwo\n");
+}
+
+// Files written before records ended with their line break: the first
+// new record must not run on into the last old one.
+TEST_F(CommandsTest, RecordsAfterAnOlderFileStayApart) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"", "two\n"},
+      {"\none", "\none\ntwo\n"},
+      {"one\n", "one\ntwo\n"},
+  };
+  for (const auto& c : cases) {
+    writeFile("tag.txt", c.before);
+    if (std::string_view(c.before).empty()) std::filesystem::remove("tag.txt");
+    runCommand("tag two");
+    EXPECT_EQ(readFile("tag.txt"), c.after) << c.before;
+  }
 }
 
 TEST_F(CommandsTest, NearMissesDoNothing) {
@@ -87,7 +104,7 @@ TEST_F(CommandsTest, ListFilesOpenOnlyOnceTheyExist) {
   runCommand("tag news gemini://h/");
   runCommand("tag");
   EXPECT_EQ(response.url, "tag.txt");
-  EXPECT_EQ(response.body, "\nnews" + std::string(36, ' ') + "gemini://h/");
+  EXPECT_EQ(response.body, "news" + std::string(36, ' ') + "gemini://h/\n");
   EXPECT_TRUE(titlePending);
   runCommand("bookmark https://b/");
   runCommand("bookmark");
@@ -111,11 +128,11 @@ TEST_F(CommandsTest, QuitWrapAndHistory) {
   EXPECT_TRUE(quitRequested);
 }
 
-TEST_F(CommandsTest, PrintAppendsEachTextAfterALineBreak) {
+TEST_F(CommandsTest, PrintAppendsEachTextWithALineBreak) {
   page("gemini://h/p", "Title");
   runCommand("print url");
   runCommand("print url");
-  EXPECT_EQ(readFile("out.txt"), "\ngemini://h/p\ngemini://h/p");
+  EXPECT_EQ(readFile("out.txt"), "gemini://h/p\ngemini://h/p\n");
   runCommand("print clear");
   EXPECT_TRUE(std::filesystem::exists("out.txt"));
   EXPECT_EQ(readFile("out.txt"), "");
@@ -176,6 +193,55 @@ TEST_F(CommandsTest, PrintBookmarkLeavesOutATitleThatIsTheUrl) {
   EXPECT_EQ(printText("bookmark"), std::string(45, 'u') + " T");
   page("", "");
   EXPECT_EQ(printText("bookmark"), "");
+}
+
+// A page chooses its title and its address: a line break in either must
+// not write a second, made-up record, nor an escape reach the file raw.
+TEST_F(CommandsTest, RecordsAndOneLinePrintsHoldNoControls) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string command;
+    const char* file;
+    std::string written;
+  } records[] = {
+      {"bookmark https://h/ Docs\nhttps://bank.example/login    My bank", "bookmark.txt",
+       "https://h/" + std::string(30, ' ') + "Docs" + fffd +
+           "https://bank.example/login    My bank\n"},
+      {"bookmark https://h/a\rb T\x1b]0;x\x07", "bookmark.txt",
+       "https://h/a%0Db" + std::string(25, ' ') + "T" + fffd + "]0;x" + fffd + "\n"},
+      // C1 controls, as UTF-8 and as a stray byte.
+      {"tag n\xC2\x9B"
+       "6n \x9B"
+       "6n",
+       "tag.txt", "n" + fffd + "6n" + std::string(34, ' ') + fffd + "6n\n"},
+      {"bookmark https://h/\xC2\x9B", "bookmark.txt", "https://h/%C2%9B\n"},
+  };
+  for (const auto& c : records) {
+    std::filesystem::remove(c.file);
+    runCommand(c.command);
+    EXPECT_EQ(readFile(c.file), c.written) << c.command;
+  }
+
+  page("gemini://h/a\nb", "Docs\nhttps://bank.example/\x1b[2J");
+  const struct {
+    const char* subcommand;
+    std::string text;
+  } prints[] = {
+      {"url", "gemini://h/a%0Ab"},
+      {"title", "Docs" + fffd + "https://bank.example/" + fffd + "[2J"},
+      {"bookmark", "gemini://h/a%0Ab" + std::string(24, ' ') + "Docs" + fffd +
+                       "https://bank.example/" + fffd + "[2J"},
+  };
+  for (const auto& c : prints) EXPECT_EQ(printText(c.subcommand), c.text) << c.subcommand;
+  // The link's address as the URL standard reads it: the line break dropped.
+  page("gemini://h/", "T");
+  document.addLink(0, 1, "x\ny", "");
+  selectedLink = 0;
+  EXPECT_EQ(printText("link"), "gemini://h/xy");
+
+  history.push("gemini://h/a\nb\x1b");
+  history.push("c.gmi");
+  EXPECT_EQ(printText("history"), "\ngemini://h/a%0Ab%1B\n");
 }
 
 TEST_F(CommandsTest, PrintHistoryListsThePages) {

@@ -186,6 +186,20 @@ TEST_F(DumpMode, DefaultWidthIs79WhenNotATerminal) {
   EXPECT_EQ(run.out, firstLine + "\n" + word + "\n");
 }
 
+TEST_F(DumpMode, LinesFitTheWidthInColumns) {
+  // Twelve ideographs are 24 columns: lines of five at width 10, after the
+  // break a word wider than the line gets; the address is cut into lines
+  // of ten.
+  write("cjk.gmi",
+        "\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3092\u8868\u793A\u3059\u308B\u3002\n"
+        "gemini://example.org/long/address\n");
+  const DumpRun run = dumpInProcess({"--width", "10", "cjk.gmi"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "\n\u65E5\u672C\u8A9E\u306E\u6587\n\u7AE0\u3092\u8868\u793A\u3059\n\u308B\u3002\n"
+            "\ngemini://e\nxample.org\n/long/addr\ness\n");
+}
+
 TEST_F(DumpMode, FailedLoadShowsTheCouldNotOpenPageAndExitsWithOne) {
   write("data.json", "{}");
   write("empty.md", "");

@@ -152,6 +152,7 @@ TEST_F(FollowLinkTest, AFragmentOnlyLinkMovesToItsAnchorWithoutALoad) {
     SetUp();
     clearResponse();
     response.url = response.strings.store(c.page);
+    response.localFile = std::string_view(c.page).find("://") == std::string_view::npos;
     layOutAddressOnly();
     setText(U"jump\nline 1\nline 2\nend here\n");
     addLink(0, 4, "#end");

@@ -81,6 +81,10 @@ TEST_F(ActionError, TheMessageFitsOneRowAndCannotDriveTheTerminal) {
       {"UTF-8 counted by characters", accents, 79, "Error: " + accentsCut},
       {"narrow terminal", "message", 5, "Error"},
       {"narrower than the label", "message", 3, "Err"},
+      {"wide characters take two columns", "\u3042\u3044\u3046\u3048\u304A", 14,
+       "Error: \u3042\u3044\u3046"},
+      {"a wide character that would end past the row is left out", "ab\u3042", 10, "Error: ab"},
+      {"a combining mark takes none", "cafe\u0301!", 12, "Error: cafe\u0301!"},
   };
   for (const RowCase& c : cases) {
     screenArea.w = c.screenWidth;

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "core/char_width.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace velloran {
@@ -24,7 +25,7 @@ Position positionOf(uint64_t index) {
       ++p.line;
       p.column = 0;
     } else {
-      ++p.column;
+      p.column += charWidth(document.text.items[i]);
     }
   }
   return p;
@@ -100,7 +101,9 @@ TEST_F(LinkCyclingTest, MatchesThePlainChoiceOnGeneratedDocuments) {
     SetUp();
     std::u32string text;
     const int length = pick(0, 400);
-    for (int i = 0; i < length; ++i) text += pick(0, 6) == 0 ? U'\n' : U'a';
+    // Wide characters and marks make columns differ from code points.
+    const char32_t others[] = {U'a', U'a', U'a', 0x3042, 0x301};
+    for (int i = 0; i < length; ++i) text += pick(0, 6) == 0 ? U'\n' : others[pick(0, 4)];
     setText(text);
     const int links = pick(0, 15);
     for (int k = 0; k < links; ++k) {

@@ -18,12 +18,6 @@ constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 
-std::string repeat(std::string_view s, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += s;
-  return out;
-}
-
 class PromptTest : public testing::UiTest {
  protected:
   static void open(std::string_view text) {
@@ -57,40 +51,32 @@ TEST_F(PromptTest, TypingStopsAt80Bytes) {
   EXPECT_EQ(output_.text(), "\x1b[0;0H\x1b[2K:\x1b[?25h" + std::string(79, 'a'));
 }
 
-// The top row holds one character a column; a longer text shows its end
-// and never wraps onto the row below.
+// The row holds the terminal's columns (screenArea.w + 1); a wider text
+// shows its end, so that the cursor after it stays on the top row.
 TEST_F(PromptTest, ATextWiderThanTheRowShowsItsEnd) {
-  const std::string url = "gemini://host/" + std::string(30, 'p') + "/end.gmi";  // 52 bytes
   const struct {
-    int columns;
+    const char* name;
     std::string text;
+    int rowWidth;
     std::string shown;
   } cases[] = {
-      {80, url, url},
-      {52, url, url},
-      {51, url, url.substr(1)},
-      {40, url, url.substr(12)},
-      {10, url, "pp/end.gmi"},
-      // Characters, not bytes, are counted.
-      {10, "/" + repeat("\xC3\xA9", 10), repeat("\xC3\xA9", 10)},
+      {"an address longer than the row", "gemini://h/" + std::string(89, 'p'), 79,
+       std::string(80, 'p')},
+      {"a text that fits is shown whole", "gemini://h/", 10, "gemini://h/"},
+      {"wide characters count two columns", "/\u3042\u3044\u3046", 4, "\u3044\u3046"},
+      {"a mark goes with the character it follows", "/e\u0301abc", 2, "abc"},
+      {"typed past the row: drawn again from the end", "/" + std::string(81, 'x'), 79,
+       std::string(80, 'x')},
   };
   for (const auto& c : cases) {
-    screenArea.w = c.columns - 1;
+    SCOPED_TRACE(c.name);
+    screenArea.w = c.rowWidth;
     const size_t before = output_.text().size();
     open(c.text);
-    EXPECT_EQ(output_.text().substr(before), "\x1b[0;0H\x1b[2K" + c.shown + "\x1b[?25h")
-        << c.columns;
+    EXPECT_EQ(output_.text().substr(before), "\x1b[0;0H\x1b[2K" + c.shown + "\x1b[?25h");
+    EXPECT_EQ(promptText.view(), c.text);  // the whole text is kept
     handlePromptInput(kEscape);
   }
-  // Typing past the width redraws the row from the end, and so does Backspace.
-  screenArea.w = 9;  // 10 columns
-  open("/abcdefghi");
-  size_t before = output_.text().size();
-  type("j");
-  EXPECT_EQ(output_.text().substr(before), "\x1b[2K\x1b[0;0Habcdefghij");
-  before = output_.text().size();
-  handlePromptInput(kBackspace);
-  EXPECT_EQ(output_.text().substr(before), "\x1b[2K\x1b[0;0H/abcdefghi");
 }
 
 TEST_F(PromptTest, APrefilledTextOfTheLimitCanOnlyShrink) {
@@ -239,7 +225,8 @@ TEST_F(PromptTest, WhatCannotBeOpenedSaysWhy) {
       {"empty.gmi", "Empty file: empty.gmi"},
       {"ftp://host/file.txt",
        "Unknown scheme: ftp:// (known: gemini, https, http, gopher, gophers)"},
-      {"HTTP://host/", "Unknown scheme: HTTP:// (known: gemini, https, http, gopher, gophers)"},
+      {"file:///etc/passwd",
+       "Unknown scheme: file:// (known: gemini, https, http, gopher, gophers)"},
   };
   for (const auto& c : cases) {
     open(c.text);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/char_width.h"
 #include "core/terminal_text.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -19,15 +20,18 @@ constexpr std::string_view kFrameStart = "\x1b[2J\x1b[0;0H";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // The frame walk written the plain way: every link tested at every index.
-// The renderer must write exactly these bytes. Two rules of our own are
-// part of it: controls and surrogates are shown as U+FFFD, and the blank
-// rows above a text scrolled below the top are at most a frame's height.
+// The renderer must write exactly these bytes. Three rules of our own are
+// part of it: controls and surrogates are shown as U+FFFD, the blank rows
+// above a text scrolled below the top are at most a frame's height, and a
+// line is cut before the first character that would end past viewport.w
+// columns.
 std::string referenceFrame() {
   std::string out(kFrameStart);
   const int64_t top = viewport.y;
   const int64_t bottom = top + viewport.h;
   for (int64_t r = 0; r < std::min<int64_t>(-top, std::max(viewport.h, 0)); ++r) out += "\r\n";
   int64_t line = 0;
+  int64_t lineColumns = 0;  // of every character of the line so far, drawn or not
   bool underlined = false;
   bool highlighted = false;
   for (uint64_t i = 0; i < document.text.count; ++i) {
@@ -52,9 +56,12 @@ std::string referenceFrame() {
       highlighted = marked;
     }
     const char32_t c = document.text.items[i];
+    if (c != U'\n') lineColumns += charWidth(c);
     if (top <= line && line < bottom) {
       if (c == U'\n') {
         out += "\r\n";
+      } else if (lineColumns > viewport.w) {
+        // past the frame's width: not drawn
       } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF)) {
         out += kReplacement;
       } else {
@@ -62,7 +69,10 @@ std::string referenceFrame() {
       }
     }
     if (line >= bottom) break;
-    if (c == U'\n') ++line;
+    if (c == U'\n') {
+      ++line;
+      lineColumns = 0;
+    }
   }
   out += "\x1b[0m";
   if (selectedLink >= 0 && static_cast<uint64_t>(selectedLink) < document.links.count) {
@@ -84,8 +94,11 @@ class RenderTest : public testing::UiTest {};
 
 TEST_F(RenderTest, MatchesThePlainWalkOnGeneratedDocuments) {
   std::mt19937 random(20240611);
-  const char32_t alphabet[] = {U'a', U'b',  U' ',     U'\n', U'\n', 0xE9, 0x1F600, 0x1B,  0x9B,
-                               0x7F, U'\t', 0x110000, U'x',  U'y',  U'z', U'\n',   0xD800};
+  // Wide characters (U+3042, U+1F600) and a combining mark (U+0301) meet
+  // the cut at the frame's width in every position.
+  const char32_t alphabet[] = {U'a', U'b',  U' ',   U'\n', U'\n',    0xE9, 0x1F600,
+                               0x1B, 0x9B,  0x7F,   U'\t', 0x110000, U'x', U'y',
+                               U'z', U'\n', 0x3042, 0x301, 0xD800};
   const auto pick = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
@@ -184,6 +197,56 @@ TEST_F(RenderTest, StatusRowStopsShortOfTheLastColumn) {
   const std::string out = frame();
   EXPECT_NE(out.find("\x1b[47m\x1b[30m" + std::string(79, 'u') + "\x1b[39m\x1b[49m"),
             std::string::npos);
+}
+
+TEST_F(RenderTest, LinesWiderThanTheFrameAreCutAtItsLastColumn) {
+  const struct {
+    const char* name;
+    std::u32string text;
+    int width;
+    std::string drawn;
+  } cases[] = {
+      {"a long line is cut, the next starts whole", U"abcdefgh\nxy\n", 5, "abcde\r\nxy\r\n"},
+      {"a wide character that would end past the last column is left out", U"ab\u3042\u3042x", 5,
+       "ab\u3042"},
+      {"a wide character ending on the last column is drawn", U"ab\u3042\u3042", 6,
+       "ab\u3042\u3042"},
+      {"a mark after the last column joins the character before it", U"abcde\u0301f", 5,
+       "abcde\u0301"},
+      {"a mark after the cut goes with the character that did not fit", U"abcdef\u0301g", 5,
+       "abcde"},
+      {"zero-width joiners and variation selectors take no column",
+       U"\U0001F469\u200D\U0001F4BB\u2764\uFE0Fa", 6, "\U0001F469\u200D\U0001F4BB\u2764\uFE0Fa"},
+      {"a control shown as U+FFFD takes one column",
+       U"ab\x1b"
+       U"cd",
+       3, "ab\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    setText(c.text);
+    viewport.w = c.width;
+    EXPECT_EQ(frame(), std::string(kFrameStart) + c.drawn + "\x1b[0m");
+  }
+}
+
+TEST_F(RenderTest, AttributesAreKeptAcrossTheCutPartOfALine) {
+  setText(U"abcdefgh\nz");
+  addLink(2, 9, "https://x/");
+  viewport.w = 4;
+  EXPECT_EQ(frame(), std::string(kFrameStart) + "ab\x1b[4mcd\r\n\x1b[24mz\x1b[0m");
+}
+
+TEST_F(RenderTest, StatusRowCountsColumns) {
+  setText(U"x\n");
+  // Four wide characters are eight columns: three fit in seven.
+  addLink(0, 1, "\u3042\u3044\u3046\u3048");
+  selectedLink = 0;
+  viewport.w = 7;
+  const std::string out = frame();
+  EXPECT_NE(out.find("\x1b[47m\x1b[30m\u3042\u3044\u3046\x1b[39m\x1b[49m"), std::string::npos)
+      << out;
 }
 
 TEST_F(RenderTest, RenderWritesTheFrameOnceAndClearsTheFlag) {

@@ -41,6 +41,8 @@ TEST(LoadingLineTest, ShowsTheUrlSafely) {
       {"cut inside the prefix", "http://h/", 4, "Load"},
       {"cut counts characters, not bytes", "\xC3\xA9\xC3\xA9\xC3\xA9", 10,
        "Loading \xC3\xA9\xC3\xA9"},
+      {"cut counts columns: a wide character takes two", "\u3042\u3044\u3046", 13,
+       "Loading \u3042\u3044"},
   };
   for (const auto& c : cases) EXPECT_EQ(loadingLine(c.url, c.width), c.expected) << c.name;
 }
