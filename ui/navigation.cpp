@@ -73,8 +73,7 @@ Load loadUrl(std::string_view url) {
     return Load::Cancelled;
   }
   if (ok && static_cast<FetchError>(response.errorKind) == FetchError::OutOfMemory)
-    showStatusMessage(
-        "Page too large: more than 1,000,000 bytes (the limit is 1,000,000); the start is shown");
+    showStatusMessage("Page too large: only its first 1,000,000 bytes are shown");
   return ok ? Load::Shown : Load::Failed;
 }
 
