@@ -300,7 +300,12 @@ def measure(velloran, runs, workdir):
     # Dumps, memory and first frames, every document.
     for kind, size, path in docs:
         samples = {name: ([], [], []) for name in progs}
+        floor = []
         for round_ in range(runs + 1):
+            # The floor of the pseudo-terminal harness, in the same round: a
+            # program that prints one word.
+            if round_:
+                floor.append(first_frame(["/bin/echo", MARKER], env, workdir))
             for name, (dump, interactive, _) in progs.items():
                 seconds = timed_run(dump(path), env)
                 kilobytes = peak_memory(dump(path), env)
@@ -310,15 +315,12 @@ def measure(velloran, runs, workdir):
                 samples[name][0].append(seconds)
                 samples[name][1].append(kilobytes)
                 samples[name][2].append(frame)
+        collect(("floor", kind, size), floor)
         for name in progs:
             collect(("dump", kind, size, name), samples[name][0])
             collect(("memory", kind, size, name), samples[name][1])
             collect(("frame", kind, size, name), samples[name][2])
         print(f"measured {kind} {size}", file=sys.stderr)
-
-    # The floor of the pseudo-terminal harness: a program that prints one word.
-    floor = [first_frame(["/bin/echo", MARKER], env, workdir) for _ in range(runs + 1)][1:]
-    results[("floor",)] = median(floor)
 
     # Start-up against `true`.
     start = {name: [] for name in list(progs) + ["true"]}
@@ -376,18 +378,19 @@ def report(progs, results, runs):
     for kind in ("text", "html"):
         row(f"peak memory, {kind} {SIZES[-1] // 1000} KB dump",
             lambda n: ("memory", kind, SIZES[-1], n), unit=kb)
-    floor = results[("floor",)]
     for kind in ("text", "html"):
         for size in (SIZES[0], SIZES[-1]):
             row(f"first frame above the floor, {kind} {size // 1000} KB",
-                lambda n: ("frame", kind, size, n), above=floor)
+                lambda n: ("frame", kind, size, n), above=results[("floor", kind, size)])
     row("200 Page Down keys until the screen settles", lambda n: ("keys", n))
     true_time = results[("start", "true")]
     mine = results[("start", "velloran")]
     lines.append("")
     lines.append(f"Start-up: velloran --version {ms(mine)}, true {ms(true_time)} "
                  f"({mine / true_time:.2f}x of true).")
-    lines.append(f"Pseudo-terminal floor (a program that prints one word): {ms(floor)}.")
+    floors = [results[("floor", kind, size)] for kind in ("text", "html") for size in SIZES]
+    lines.append("Pseudo-terminal floor (a program that prints one word, measured in the same "
+                 f"rounds): {ms(min(floors))} to {ms(max(floors))}.")
     lines.append(f"Medians of {runs} runs after a warm-up; peers: "
                  + ", ".join(n for n in progs if n != "velloran") + ".")
     lines.append("")

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/terminal_text.h"
 #include "core/utf8.h"
 #include "net/curl_protocols.h"
 #include "net/error_page.h"
@@ -122,7 +123,7 @@ std::string safeFileName(std::string_view name) {
     const char* start = p;
     char32_t c = 0;
     p = utf8Decode(p, end, &c);
-    if (isBidiControl(c) || c < 0x20 || (c >= 0x7F && c <= 0x9F))
+    if (isBidiControl(c) || isTerminalControl(c))
       out += '_';
     else
       out.append(start, p);

@@ -111,4 +111,24 @@ inline void expectErrorText(std::string_view intro, std::string_view message, Re
   EXPECT_EQ(document.bounds.h, area.h);
 }
 
+// Pages of four kinds and the text they lay out to: the type decides first,
+// then, for application/octet-stream, the URL's extension; a type without a
+// layout gives an empty page.
+struct DispatchCase {
+  const char* contentType;
+  const char* url;
+  const char* body;
+  const char* text;
+};
+
+inline const std::vector<DispatchCase>& dispatchCases() {
+  static const std::vector<DispatchCase> cases = {
+      {"text/plain; charset=utf-8", "http://h/a.txt", "# x", "# x\n"},
+      {"application/octet-stream", "http://h/a.md", "[a](u)", "a\n"},
+      {"text/gopher", "gopher://h/1/", "iHi\t\th\t1", "Hi\n"},
+      {"application/json", "http://h/a.json", "{}", ""},
+  };
+  return cases;
+}
+
 }  // namespace velloran::testing

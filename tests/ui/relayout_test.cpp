@@ -48,19 +48,7 @@ TEST_F(Relayout, GemtextPageGetsItsUrlAsUrlAndTitle) {
 }
 
 TEST_F(Relayout, DispatchesThroughTheResponse) {
-  struct Case {
-    const char* contentType;
-    const char* url;
-    const char* body;
-    const char* text;
-  };
-  const std::vector<Case> cases = {
-      {"text/plain; charset=utf-8", "http://h/a.txt", "# x", "# x\n"},
-      {"application/octet-stream", "http://h/a.md", "[a](u)", "a\n"},
-      {"text/gopher", "gopher://h/1/", "iHi\t\th\t1", "Hi\n"},
-      {"application/json", "http://h/a.json", "{}", ""},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : testing::dispatchCases()) {
     SCOPED_TRACE(c.contentType);
     setResponse(c.contentType, c.url, c.body);
     relayout();
