@@ -31,6 +31,9 @@ void FlatDocument::reset() {
 }
 
 void FlatDocument::showError(std::u32string_view intro, const char* message, RectT<int> area) {
+  // A full text is the one limit a long page meets; say which, in words.
+  if (text.count >= text.capacity)
+    message = "Page too long to lay out (the limit is 250,000 characters)";
   reset();
   for (char32_t c : intro) text.push(c);
   for (const char* p = message; *p != '\0'; ++p) text.push(static_cast<unsigned char>(*p));

@@ -45,6 +45,7 @@ LayoutEntry chooseLayout(std::string_view contentType, std::string_view url) {
   if (url.ends_with(".md")) return layoutMarkdown;
   if (url.ends_with(".gmi")) return layoutGemini;
   if (url.ends_with(".gopher")) return layoutGopher;
+  if (type.starts_with("text/")) return layoutText;
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "core/terminal_text.h"
 #include "core/utf8.h"
 #include "net/curl_protocols.h"
+#include "net/error_page.h"
 #include "net/gemini_client.h"
 #include "net/response.h"
 #include "net/transfer_control.h"
@@ -44,10 +45,45 @@ bool closeFile(FileSink& sink) {
   return closed;
 }
 
-void failDownload(DownloadResult& result) {
+void failDownload(DownloadResult& result, std::string_view reason) {
   result.path.clear();
   result.contentType.clear();
-  result.message = kDownloadFailed;
+  result.message = std::string(kDownloadFailed.substr(0, kDownloadFailed.size() - 1)) + ": ";
+  result.message += reason;
+}
+
+// Why a transfer into the temporary file failed, in the user's words.
+std::string failureReason(const DownloadStatus& status, std::string_view directory) {
+  if (transferCancelled()) return "cancelled";
+  switch (static_cast<FetchError>(status.errorKind)) {
+    case FetchError::HttpStatus:
+      if (status.status == 0) return "the server sent no status";
+      return "HTTP " + std::to_string(status.status) + " " +
+             std::string(httpStatusText(status.status));
+    case FetchError::GeminiStatus:
+      return "Gemini " + std::to_string(status.status) + " " +
+             std::string(geminiStatusText(status.status));
+    case FetchError::TransferFailed:
+      return curl_easy_strerror(static_cast<CURLcode>(status.transferCode));
+    default:
+      // The temporary file could not be opened or written.
+      return "cannot write into " + std::string(directory);
+  }
+}
+
+// The name itself when it is free, else "name (1).ext", "name (2).ext" and
+// so on: an earlier download is never replaced.
+std::string freeTarget(std::string_view directory, const std::string& name) {
+  const std::string folder = std::string(directory) + "/";
+  const size_t dot = name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExtension ? name.substr(0, dot) : name;
+  const std::string extension = hasExtension ? name.substr(dot) : std::string();
+  std::error_code error;
+  std::string target = folder + name;
+  for (int n = 1; fs::exists(fs::symlink_status(fs::path(target), error)); ++n)
+    target = folder + stem + " (" + std::to_string(n) + ")" + extension;
+  return target;
 }
 
 }  // namespace
@@ -214,23 +250,26 @@ bool downloadFile(std::string_view url, std::string_view directory, DownloadResu
   std::error_code error;
   const fs::path folder{std::string(directory)};
   if (!fs::exists(folder, error) && !fs::create_directory(folder, error)) {
-    failDownload(result);
+    failDownload(result, "cannot create the directory " + std::string(directory));
     return false;
   }
   std::string temporary;
-  const std::string target = std::string(directory) + "/" + name;
 
   DownloadStatus status;
   bool ok =
       transferIntoFile(url, status, [&] { return createTemporaryFile(directory, temporary); });
+  std::string reason = ok ? std::string() : failureReason(status, directory);
   const bool written = !temporary.empty() && fs::exists(fs::path(temporary), error);
+  // Chosen after the transfer, so that a file saved meanwhile is not replaced.
+  const std::string target = freeTarget(directory, name);
   if (ok && written) {
     fs::rename(fs::path(temporary), fs::path(target), error);
     ok = !error;
+    if (!ok) reason = "cannot move the file to " + target;
   }
   if (!ok || !written) {
     if (written) fs::remove(fs::path(temporary), error);
-    failDownload(result);
+    failDownload(result, reason.empty() ? "cannot write into " + std::string(directory) : reason);
     return false;
   }
   result.path = target;

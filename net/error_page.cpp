@@ -85,14 +85,7 @@ std::string certificateChangedPage() {
          "the new one.";
 }
 
-// The type is named, and the address stands on a line of its own, where
-// the page's layout makes a link of it for G to download.
-std::string unsupportedTypePage() {
-  std::string text = "Content type not supported: " + std::string(response.contentType);
-  if (hasKnownScheme(response.url))
-    text += "\nSelect the link below and press G to download it:\n" + std::string(response.url);
-  return text;
-}
+constexpr std::string_view kPageLimitText = "1,000,000";
 
 }  // namespace
 
@@ -108,19 +101,27 @@ std::string describeFetchError() {
   const Response& r = response;
   switch (static_cast<FetchError>(r.errorKind)) {
     case FetchError::OutOfMemory:
-      return "Error: Out of memory.";
+      // The answer ran past the Response area before its end.
+      return "Page too large: more than " + std::string(kPageLimitText) + " bytes (the limit is " +
+             std::string(kPageLimitText) + ")";
     case FetchError::UnsupportedContentType:
-      return unsupportedTypePage();
+      return "Content type not supported: " + std::string(r.contentType);
     case FetchError::UnsupportedContentLength:
-      return "Content length not supported (max. 1MB): " +
-             std::to_string(static_cast<uint64_t>(r.contentLength));
+      return "Page too large: " + std::to_string(static_cast<uint64_t>(r.contentLength)) +
+             " bytes (the limit is " + std::string(kPageLimitText) + ")";
     case FetchError::TransferFailed:
       return std::string("Curl error:\n") +
              curl_easy_strerror(static_cast<CURLcode>(r.transferCode));
     case FetchError::HttpStatus: {
       std::string text = "HTTP error:\n" + std::to_string(r.status) + " ";
       text += httpStatusText(r.status);
-      if (r.status == 301 || r.status == 308) text += "\nLocation: " + std::string(r.location);
+      if (r.status == 301 || r.status == 308) {
+        // Resolved, so that a target such as "/bash/" becomes a link too;
+        // one libcurl cannot resolve is shown as the server sent it.
+        std::string target;
+        if (!resolveUrl(r.url, r.location, target)) target = r.location;
+        text += "\nLocation: " + target;
+      }
       return text;
     }
     case FetchError::GeminiStatus: {

@@ -12,6 +12,21 @@
 
 namespace velloran {
 
+namespace {
+
+// Every error page names the address it is about, on a line of its own so
+// that the plain-text layout makes it a link: G then downloads what the
+// browser cannot show.
+void appendAddressLines(std::string& text, std::string_view url) {
+  text += "\n\nURL: ";
+  text += url;
+  if (static_cast<FetchError>(response.errorKind) == FetchError::UnsupportedContentType ||
+      static_cast<FetchError>(response.errorKind) == FetchError::UnsupportedGopherItem)
+    text += "\nTo save it to Downloads: Tab to select the address, then G and Enter.";
+}
+
+}  // namespace
+
 bool fetchByScheme(std::string_view url, Response& r) {
   const std::string target = withLowerCaseScheme(url);
   switch (urlScheme(target)) {
@@ -33,7 +48,10 @@ bool fetchUrl(std::string_view url) {
   const std::string requested(url);
   notifyTransferStarted(TransferKind::Page, requested);
   if (fetchByScheme(requested, response) && convertBodyToUtf8(response)) return true;
-  const std::string text = describeFetchError();
+  // The caller puts back the page that was on screen.
+  if (transferCancelled()) return false;
+  std::string text = describeFetchError();
+  appendAddressLines(text, requested);
   // The error page keeps the status and meta it stands for: the browser
   // asks for input on a 10 and for a certificate on a 60.
   const int32_t status = response.status;

@@ -20,6 +20,7 @@
 #include "net/http_client.h"
 #include "net/network_start.h"
 #include "net/transfer_control.h"
+#include "net/url.h"
 
 namespace velloran {
 
@@ -288,7 +289,8 @@ GeminiResult transfer(std::string_view url, GeminiTransfer& t) {
   result = checkServerKey(ssl.get(), authority, t);
   if (result != GeminiResult::Ok) return result;
 
-  const std::string request = std::string(url) + "\r\n";
+  // The fragment is for the reader's side alone.
+  const std::string request = std::string(withoutFragment(url)) + "\r\n";
   size_t written = 0;
   result =
       complete(ssl.get(), fd, after(transferLimits.idleSeconds), t, GeminiResult::SendFailed,

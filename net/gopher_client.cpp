@@ -37,6 +37,7 @@ std::string_view gopherContentType(std::string_view path, std::string_view url) 
   if (path == "/") return "text/gopher";
   if (path.size() >= 3 && path[0] == '/' && path[2] == '/') {
     if (path[1] == '1') return "text/gopher";
+    if (path[1] == 'h') return "text/html";
     if (path[1] == '0') {
       if (endsWith(url, ".md")) return "text/markdown";
       if (endsWith(url, ".gmi")) return "text/gemini";

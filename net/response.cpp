@@ -89,6 +89,8 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 bool isSupportedContentType(std::string_view contentType, std::string_view url) {
   for (const auto& row : contentTypeTable)
     if (startsWith(contentType, row.contentType)) return true;
+  // Any other text (source code, CSS, reStructuredText) reads as plain text.
+  if (startsWith(contentType, "text/")) return true;
   if (contentType == "application/octet-stream") {
     for (const auto& row : contentTypeTable)
       if (endsWith(url, row.extension)) return true;

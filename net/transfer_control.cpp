@@ -10,7 +10,14 @@ TransferLimits transferLimits;
 TransferListener transferListener;
 CURL* (*createCurlHandle)() = newCurlHandle;
 
+namespace {
+bool cancelled = false;
+}  // namespace
+
+bool transferCancelled() { return cancelled; }
+
 void notifyTransferStarted(TransferKind kind, std::string_view url) {
+  cancelled = false;
   if (transferListener.started != nullptr) transferListener.started(kind, url);
 }
 
@@ -21,7 +28,9 @@ namespace {
 
 int askListener(TransferKind kind, int64_t total, int64_t received) {
   if (transferListener.mayGoOn == nullptr) return 0;
-  return transferListener.mayGoOn(kind, total, received) ? 0 : 1;
+  if (transferListener.mayGoOn(kind, total, received)) return 0;
+  cancelled = true;
+  return 1;
 }
 
 }  // namespace

@@ -34,7 +34,11 @@ struct TransferListener {
 };
 extern TransferListener transferListener;
 
+// Also forgets whether the previous transfer was cancelled.
 void notifyTransferStarted(TransferKind kind, std::string_view url);
+// Whether the listener stopped the transfer last started: the user gave up
+// on it, so it is no failure to report.
+bool transferCancelled();
 
 // Stands in for curl_easy_init, so that tests can make it fail.
 extern CURL* (*createCurlHandle)();

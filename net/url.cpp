@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <string>
 
 namespace velloran {
@@ -139,7 +140,23 @@ std::string cleanLinkAddress(std::string_view address) {
   return out;
 }
 
+std::string_view withoutFragment(std::string_view url) {
+  return url.substr(0, std::min(url.find('#'), url.size()));
+}
+
 bool resolveUrl(std::string_view base, std::string_view link, std::string& result) {
+  // A reference that is only a fragment names the base page itself. Some
+  // libcurl versions drop the base's last path segment here, which would
+  // open its directory instead.
+  if (!link.empty() && link[0] == '#' && !base.empty()) {
+    std::string whole(withoutFragment(base));
+    std::string parsed;
+    const std::string checked =
+        urlScheme(whole) == Scheme::Gemini ? swapPrefix(whole, kGeminiPrefix, kHttpsPrefix) : whole;
+    if (!resolvePlain({}, checked, parsed)) return false;  // the base must be a URL
+    result = whole.append(link);
+    return true;
+  }
   if (urlScheme(base) != Scheme::Gemini) return resolvePlain(base, link, result);
 
   const std::string httpsBase = swapPrefix(base, kGeminiPrefix, kHttpsPrefix);

@@ -25,6 +25,8 @@ std::string cleanLinkAddress(std::string_view address);
 // host with a byte other than a letter, digit, "-" or "." (an IPv6 literal:
 // hex digits, ":" and "." between brackets), or with an empty label.
 bool canonicalHost(std::string_view host, std::string& canonical);
+// The URL up to its "#", which never goes to a server.
+std::string_view withoutFragment(std::string_view url);
 bool resolveUrl(std::string_view base, std::string_view link, std::string& result);
 bool urlPath(std::string_view url, std::string& path);
 bool fileNameFromUrl(std::string_view url, std::string& name);

@@ -117,6 +117,33 @@ int readKey() { return sourceRead ? sourceRead() : nextKey(WakeOnResize::No); }
 
 int readKeyOrResize() { return sourceRead ? sourceRead() : nextKey(WakeOnResize::Yes); }
 
+int takeWaitingKey(int first, int second) {
+  if (sourceRead) {
+    // A stand-in keyboard cannot hold keys back: one is read and judged.
+    if (!keyWaiting()) return -1;
+    const int key = sourceRead();
+    return key == first || key == second ? key : -1;
+  }
+  keyWaiting();  // reads what the terminal has
+  // A lone Esc behind other keys is told from a sequence by its timeout too.
+  if (escapeWaitMs() == 0) enqueue(decodeTimeout(decoder));
+  for (int i = 0; i < queue.count; ++i) {
+    const int value = queue.values[(queue.head + i) % KeyQueue::kCapacity];
+    // The second value of a function or extended key is its code, not a key.
+    if (value == kFunctionKeyPrefix || value == kExtendedKeyPrefix) {
+      ++i;
+      continue;
+    }
+    if (value != first && value != second) continue;
+    for (int j = i; j + 1 < queue.count; ++j)
+      queue.values[(queue.head + j) % KeyQueue::kCapacity] =
+          queue.values[(queue.head + j + 1) % KeyQueue::kCapacity];
+    --queue.count;
+    return value;
+  }
+  return -1;
+}
+
 bool keyWaiting() {
   if (sourceWaiting) return sourceWaiting();
   pollfd input{STDIN_FILENO, POLLIN, 0};

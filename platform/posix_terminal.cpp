@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "platform/posix_session.h"
 #include "platform/terminal.h"
@@ -180,6 +181,15 @@ void writeOutput(std::string_view text) {
       return;  // the terminal is gone; nothing to report it on
     }
   }
+}
+
+std::string executableDirectory() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  const std::string whole(path, static_cast<size_t>(length));
+  const size_t slash = whole.rfind('/');
+  return slash == std::string::npos ? std::string() : whole.substr(0, slash);
 }
 
 void setConsoleOutputCodePage(uint32_t codePage) { outputCodePage = codePage; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/key_codes.h"
@@ -56,12 +57,23 @@ int readKeyOrResize();
 // are waiting, so a swallowed escape sequence does not count as a key.
 bool keyWaiting();
 
+// Looks through the keys typed so far without waiting, takes out the first
+// plain key value that is `first` or `second`, and returns it; every other
+// key stays waiting, in order. -1 when neither is there.
+int takeWaitingKey(int first, int second);
+
 // A stand-in keyboard for tests and fuzzers, which have no terminal to
 // type on. While set, readKey and readKeyOrResize return `read()` (never a
 // resize) and keyWaiting returns `waiting()`. Null for both: the terminal.
 using KeySourceRead = int (*)();
 using KeySourceWaiting = bool (*)();
 void setKeySource(KeySourceRead read, KeySourceWaiting waiting);
+
+// --- Files -----------------------------------------------------------------
+
+// The directory that holds the running program, without a trailing "/";
+// empty when the system does not say.
+std::string executableDirectory();
 
 // --- Output --------------------------------------------------------------
 

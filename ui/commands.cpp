@@ -31,8 +31,17 @@ bool fileExists(const char* name) {
   return std::filesystem::exists(name, error);
 }
 
-void showListFile(const char* name) {
-  if (!fileExists(name)) return;
+bool fileIsEmpty(const char* name) {
+  std::error_code error;
+  return std::filesystem::file_size(name, error) == 0 || error;
+}
+
+// `howToAdd` tells how the first record gets there.
+void showListFile(const char* name, std::string_view howToAdd) {
+  if (!fileExists(name) || fileIsEmpty(name)) {
+    showStatusMessage(std::string(name) + " is empty: " + std::string(howToAdd));
+    return;
+  }
   openFile(name);
   titlePending = true;
 }
@@ -42,23 +51,43 @@ void reportWriteFailure(const char* fileName) {
 }
 
 // "key value...": the key ends at the first space; the value keeps the rest.
-void appendSplitRecord(const char* fileName, std::string_view rest) {
+void appendSplitRecord(const char* fileName, std::string_view rest, std::string_view done) {
   const size_t space = rest.find(' ');
   const bool written =
       space == std::string_view::npos
           ? appendListLine(fileName, rest, {})
           : appendListLine(fileName, rest.substr(0, space), rest.substr(space + 1));
-  if (!written) reportWriteFailure(fileName);
+  if (written)
+    showStatusMessage(done);
+  else
+    reportWriteFailure(fileName);
 }
 
 void print(std::string_view subcommand) {
   if (subcommand == "clean" || subcommand == "clear") {
     std::FILE* file = std::fopen(kOutFile, "w");
-    if (file == nullptr || std::fclose(file) != 0) reportWriteFailure(kOutFile);
+    if (file == nullptr || std::fclose(file) != 0)
+      reportWriteFailure(kOutFile);
+    else
+      showStatusMessage("Emptied out.txt");
+    return;
+  }
+  if (!isPrintSubcommand(subcommand)) {
+    showStatusMessage("Unknown command: print " + std::string(subcommand));
     return;
   }
   const std::string text = printText(subcommand);
-  if (!text.empty() && !appendToFile(kOutFile, text)) reportWriteFailure(kOutFile);
+  if (text.empty())
+    showStatusMessage("Nothing to print");
+  else if (appendToFile(kOutFile, text))
+    showStatusMessage("Printed to out.txt");
+  else
+    reportWriteFailure(kOutFile);
+}
+
+// The command's first word, as typed.
+std::string firstWord(std::string_view command) {
+  return std::string(command.substr(0, command.find(' ')));
 }
 
 void download(std::string_view url) {
@@ -95,7 +124,7 @@ void identityCommand(std::string_view rest) {
   std::string problem;
   if (rest.empty()) {
     if (fileExists(kIdentitiesFile.data()))
-      showListFile(kIdentitiesFile.data());
+      showListFile(kIdentitiesFile.data(), "a page that asks for a certificate lets you name one");
     else
       showStatusMessage("No client certificates yet");
     return;
@@ -128,7 +157,10 @@ void identityCommand(std::string_view rest) {
 // A negative number is taken as its 32-bit unsigned form.
 void changeCodePage(std::string_view number) {
   int32_t codePage = 0;
-  if (parseDecimal(number, codePage)) setConsoleOutputCodePage(static_cast<uint32_t>(codePage));
+  if (parseDecimal(number, codePage))
+    setConsoleOutputCodePage(static_cast<uint32_t>(codePage));
+  else
+    showStatusMessage("Not a code page number: " + std::string(number));
 }
 
 }  // namespace
@@ -151,22 +183,24 @@ void runCommand(std::string_view command) {
   } else if (startsWith(command, "dl ")) {
     download(command.substr(3));
   } else if (command == "tag") {
-    showListFile(kTagFile);
+    showListFile(kTagFile, "t tags the page or the selected link");
   } else if (startsWith(command, "tag ")) {
-    appendSplitRecord(kTagFile, command.substr(4));
-  } else if (startsWith(command, "tag")) {
-    // "tags" and the like: nothing
+    appendSplitRecord(kTagFile, command.substr(4), "Tagged");
   } else if (command == "bookmark") {
-    showListFile(kBookmarkFile);
+    showListFile(kBookmarkFile, "d bookmarks the page or the selected link");
   } else if (startsWith(command, "bookmark ")) {
-    appendSplitRecord(kBookmarkFile, command.substr(9));
+    appendSplitRecord(kBookmarkFile, command.substr(9), "Bookmarked");
   } else if (command == "wrap") {
     wrapPlainText = !wrapPlainText;
+    showStatusMessage(wrapPlainText ? "Plain text is wrapped from the next load (r shows it)"
+                                    : "Plain text is not wrapped from the next load (r shows it)");
     redrawPending = true;
   } else if (command == "history") {
     openHistoryPage();
   } else if (command == "identity" || startsWith(command, "identity ")) {
     identityCommand(command.substr(8));
+  } else if (!command.empty()) {
+    showStatusMessage("Unknown command: " + firstWord(command));
   }
 }
 

@@ -13,6 +13,8 @@ bool appendListLine(const char* fileName, std::string_view key, std::string_view
 
 // The text a `print` subcommand copies into out.txt (empty: nothing).
 std::string printText(std::string_view subcommand);
+// Whether `print` knows the subcommand.
+bool isPrintSubcommand(std::string_view subcommand);
 // The code points around the viewport, one line above and below included.
 std::string screenText();
 

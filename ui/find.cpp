@@ -8,6 +8,7 @@
 #include "core/utf8.h"
 #include "document/flat_document.h"
 #include "ui/line_index.h"
+#include "ui/render.h"
 #include "ui/selection.h"
 #include "ui/view_geometry.h"
 
@@ -133,6 +134,7 @@ void findNext(std::string_view pattern, bool backward) {
   }
   if (!match) {
     findMark = {};
+    showStatusMessage("Not found: " + std::string(searchText.view()));
   } else {
     findMark = *match;
     selectedLink = -1;

@@ -7,6 +7,7 @@
 #include "document/flat_document.h"
 #include "net/response.h"
 #include "platform/terminal.h"
+#include "ui/bundled_files.h"
 #include "ui/find.h"
 #include "ui/link_cycling.h"
 #include "ui/navigation.h"
@@ -145,7 +146,7 @@ void actOnPlainKey(int key) {
 void actOnFunctionKey(int code) {
   switch (code) {
     case kKeyF1:
-      return openFile("README.md");
+      return openGuide();
     case kKeyF3:
       return findAgain(kForward);
     case kKeyF5:

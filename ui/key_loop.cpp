@@ -83,11 +83,12 @@ void appendRowText(std::string_view text, int width, std::string& out) {
 
 }  // namespace
 
-uint32_t runKeyLoop() {
+uint32_t runKeyLoop(const std::function<void()>& start) {
   if (uint32_t error = setUpConsole()) return error;
-  // The page opened from the command line is drawn before any key.
+  if (start) runGuarded(start);
+  // The page opened at start is drawn before any key.
   runGuarded(doPendingWork);
-  showKeptActionError();  // from opening the command-line argument
+  showKeptActionError();  // from opening the first page
   while (!quitRequested) {
     runGuarded(promptActive ? handlePromptKey : readAndActOnKey);
     if (!quitRequested && keyWaiting()) {

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string_view>
 
 namespace velloran {
 
-// Sets the console up, runs the key loop until quitRequested, restores the
-// console. Returns 0, or the error code of the set-up call that failed (the
-// loop never ran then).
-uint32_t runKeyLoop();
+// Sets the console up, runs `start` (opening the page to begin with, so
+// that its load shows on screen and can be cancelled), runs the key loop
+// until quitRequested, restores the console. Returns 0, or the error code
+// of the set-up call that failed (the loop never ran then).
+uint32_t runKeyLoop(const std::function<void()>& start = {});
 
 // Does what the last key left pending, in this order: the layout, the
 // frame, the title.

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 #include "net/network_start.h"
 #include "net/url.h"
 #include "platform/terminal.h"
+#include "ui/bundled_files.h"
 #include "ui/dump.h"
 #include "ui/key_loop.h"
 #include "ui/navigation.h"
@@ -26,7 +28,8 @@ constexpr char kUsage[] =
     "\n"
     "A text-mode browser for gemini://, http://, https://, gopher:// and local\n"
     "files (.txt, .gmi, .gopher, .md, .html). One argument is opened at start:\n"
-    "as a URL when it has one of those schemes, otherwise as a file.\n"
+    "as a URL when it has one of those schemes, otherwise as a file. Without\n"
+    "one, the start page opens.\n"
     "\n"
     "Keys:\n"
     "  j, Down / k, Up        scroll one line down / up\n"
@@ -47,8 +50,9 @@ constexpr char kUsage[] =
     "  d / t                  bookmark / tag the page or the selected link\n"
     "  G                      download the selected link\n"
     "  r                      reload\n"
-    "  F1                     open README.md\n"
+    "  F1                     open velloran's guide\n"
     "  F5                     take the terminal's size and reload\n"
+    "  Esc, Ctrl+C            cancel a load or a download\n"
     "  Ctrl+C                 quit\n"
     "\n"
     "\n"
@@ -118,8 +122,18 @@ int main(int argc, char** argv) {
   startTime = std::time(nullptr);
   std::srand(static_cast<unsigned>(startTime));
 
-  if (argc == 2 && argv[1][0] != '\0') runGuarded([&] { openArgument(argv[1]); });
-  uint32_t error = runKeyLoop();
+  // Opened once the terminal is set up, so that a slow load shows its
+  // loading line and can be cancelled.
+  std::function<void()> start;
+  if (argc == 2 && argv[1][0] != '\0') {
+    start = [&] { openArgument(argv[1]); };
+  } else if (argc == 1) {
+    start = [] {
+      openStartPage();
+      titlePending = true;
+    };
+  }
+  uint32_t error = runKeyLoop(start);
   stopNetwork();
   if (error != 0) {
     std::fprintf(stderr, "velloran: cannot set up the terminal: %s\n",

@@ -2,17 +2,23 @@
 // reloading, and stepping through the history ring.
 #include "ui/navigation.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
+#include "document/flat_document.h"
+#include "document/layout_dispatch.h"
 #include "net/fetch.h"
 #include "net/gemini_trust.h"
 #include "net/response.h"
+#include "net/transfer_control.h"
 #include "net/url.h"
 #include "ui/history.h"
 #include "ui/list_file.h"
 #include "ui/local_link.h"
 #include "ui/render.h"
+#include "ui/saved_response.h"
 #include "ui/selection.h"
 #include "ui/server_prompt.h"
 #include "ui/ui_state.h"
@@ -53,24 +59,59 @@ bool fetchPage(std::string_view url) {
   return ok;
 }
 
-void showSlot(const HistoryEntry& entry) {
+enum class Load { Shown, Failed, Cancelled };
+
+// fetchUrl, except that a load the user cancels leaves the page on screen
+// and its Response as they were, and says so.
+Load loadUrl(std::string_view url) {
+  static SavedResponse saved;  // kept, so its buffers are reused
+  saveResponse(saved);
+  const bool ok = fetchPage(url);
+  if (!ok && transferCancelled()) {
+    restoreResponse(saved);
+    showStatusMessage("Cancelled");
+    redrawPending = true;
+    return Load::Cancelled;
+  }
+  if (ok && static_cast<FetchError>(response.errorKind) == FetchError::OutOfMemory)
+    showStatusMessage("Page too large: only its first 1,000,000 bytes are shown");
+  return ok ? Load::Shown : Load::Failed;
+}
+
+// False when the user cancelled the load.
+bool showSlot(const HistoryEntry& entry) {
   if (entry.url == kHistoryPageUrl) {
     showHistory();
     viewport.x = entry.scrollX;
     viewport.y = entry.scrollY;
     relayoutPending = true;
   } else if (hasKnownScheme(entry.url)) {
-    const bool ok = fetchPage(entry.url);
+    const Load load = loadUrl(entry.url);
+    if (load == Load::Cancelled) return false;
     noticeServerQuestion();
     relayoutPending = true;
     // An error page is read from its top.
-    viewport.x = ok ? entry.scrollX : 0;
-    viewport.y = ok ? entry.scrollY : 0;
+    viewport.x = load == Load::Shown ? entry.scrollX : 0;
+    viewport.y = load == Load::Shown ? entry.scrollY : 0;
   } else if (loadPageFile(entry.url)) {
     viewport.x = entry.scrollX;
     viewport.y = entry.scrollY;
     relayoutPending = true;
   }
+  return true;
+}
+
+// A link that is only "#name" stays on the page: the view moves to the
+// anchor, and the move is a step in the history like any link.
+void followFragment(std::string_view link) {
+  const std::string page(document.url);
+  history.remember();
+  // A file path keeps no fragment: it would name no file when reopened.
+  history.push(pageIsLocalFile() ? page : std::string(withoutFragment(page)) + std::string(link));
+  selectedLink = -1;
+  findMark = {};
+  scrollToAnchor(document, link.substr(1), viewport);
+  redrawPending = true;
 }
 
 void leaveCurrentSlot() {
@@ -83,12 +124,13 @@ void leaveCurrentSlot() {
 bool openUrl(std::string_view url) {
   if (url.empty() || !hasKnownScheme(url)) return false;
   const std::string target(url);  // the caller's text may live in a buffer the fetch reuses
-  const bool ok = fetchPage(target);
+  const Load load = loadUrl(target);
+  if (load == Load::Cancelled) return false;
   noticeServerQuestion();
   history.remember();  // the page on screen is still the one being left
   history.push(target);
   showFromTop();
-  return ok;
+  return load == Load::Shown;
 }
 
 void openFile(std::string_view path) {
@@ -101,8 +143,40 @@ void openFile(std::string_view path) {
     response.contentType = response.data.store(kPlainText);
     response.appendBody("Could not open file:\n");
     response.appendBody(target);
+    const std::string why = whyFileCannotOpen(target);
+    if (!why.empty()) response.appendBody("\n" + why);
   }
   showFromTop();
+}
+
+std::string whyFileCannotOpen(std::string_view path) {
+  const std::string name(path);
+  std::error_code error;
+  const auto status = std::filesystem::status(std::filesystem::path(name), error);
+  if (status.type() == std::filesystem::file_type::not_found) return "No such file: " + name;
+  if (error) return "Cannot read " + name;
+  if (status.type() == std::filesystem::file_type::directory) return "Is a directory: " + name;
+  if (status.type() != std::filesystem::file_type::regular) return "Not a regular file: " + name;
+  bool known = false;
+  std::string extensions;
+  for (size_t i = 0; i < std::size(contentTypeTable); ++i) {
+    known = known || path.ends_with(contentTypeTable[i].extension);
+    if (i > 0) extensions += ", ";
+    extensions += contentTypeTable[i].extension;
+  }
+  if (!known) {
+    const std::string file = std::filesystem::path(name).filename().string();
+    const size_t dot = file.rfind('.');
+    const std::string kind = dot == std::string::npos || dot == 0 ? "files without an extension"
+                                                                  : file.substr(dot) + " files";
+    return "Cannot show " + kind + " (only " + extensions + ")";
+  }
+  if (std::filesystem::file_size(std::filesystem::path(name), error) == 0 && !error)
+    return "Empty file: " + name;
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) return "Cannot read " + name;
+  std::fclose(file);
+  return {};
 }
 
 bool selectedLinkUrl(std::string& out) {
@@ -121,6 +195,7 @@ void followSelectedLink() {
   if (!linkIsSelected()) return;
   const std::string link = cleanLinkAddress(selectedLinkRecord().url);
   if (link.empty()) return;
+  if (link[0] == '#') return followFragment(link);
   if (hasKnownScheme(link)) {
     openUrl(link);
     return;
@@ -137,8 +212,9 @@ void followSelectedLink() {
 void reload() {
   const std::string url(response.url);  // the fetch clears the Response first
   if (hasKnownScheme(url)) {
-    if (fetchPage(url)) relayoutPending = true;
-    noticeServerQuestion();
+    const Load load = loadUrl(url);
+    if (load == Load::Shown) relayoutPending = true;
+    if (load != Load::Cancelled) noticeServerQuestion();
   } else if (loadPageFile(url)) {
     relayoutPending = true;
   }
@@ -154,7 +230,9 @@ void goBack() {
       history.current = (history.current + 1) % History::kSlots;
     return;
   }
-  showSlot(history.entries[history.current]);
+  // A cancelled load leaves the history on the page still shown.
+  if (!showSlot(history.entries[history.current]))
+    history.current = (history.current + 1) % History::kSlots;
 }
 
 void goForward() {
@@ -162,7 +240,8 @@ void goForward() {
   leaveCurrentSlot();
   history.current = (history.current + 1) % History::kSlots;
   if (history.entries[history.current].url.empty()) return;
-  showSlot(history.entries[history.current]);
+  if (!showSlot(history.entries[history.current]))
+    history.current = (history.current + History::kSlots - 1) % History::kSlots;
 }
 
 void historyListing(std::string& out) {

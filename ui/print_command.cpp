@@ -97,6 +97,15 @@ std::string screenText() {
   return out;
 }
 
+bool isPrintSubcommand(std::string_view s) {
+  constexpr std::string_view kNames[] = {"bookmark", "headings", "toc",   "content",  "history",
+                                         "link",     "page",     "links", "response", "screen",
+                                         "title",    "url",      "clean", "clear"};
+  for (std::string_view name : kNames)
+    if (s == name) return true;
+  return s.size() >= 5 && s.substr(0, 5) == "text ";
+}
+
 std::string printText(std::string_view s) {
   if (s == "bookmark") return bookmarkText();
   if (s == "headings" || s == "toc") return headingsText();

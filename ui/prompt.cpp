@@ -3,6 +3,7 @@
 #include "ui/prompt.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -104,6 +105,26 @@ void redrawLine() {
   flushOutput();
 }
 
+// Keys that edit nothing: Ctrl+U, Ctrl+A, Ctrl+W, Tab and the like.
+bool isControlKey(int key) { return key < 0x20 || key == 0x7F; }
+
+// A scheme before "://" that velloran does not speak.
+bool hasUnknownScheme(const std::string& text) {
+  const size_t separator = text.find("://");
+  if (separator == std::string::npos || separator == 0) return false;
+  for (size_t i = 0; i < separator; ++i) {
+    const char c = text[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+      return false;
+  }
+  return true;
+}
+
+void reportOnStatusRow(const std::string& message) {
+  showStatusMessage(message);
+  redrawPending = true;
+}
+
 // A path is opened when something exists there. A path the file system
 // cannot examine goes to openFile as well, whose page then says so.
 bool namesFileSystemEntry(const std::string& text) {
@@ -124,9 +145,19 @@ bool submit() {
   } else if (hasKnownScheme(text)) {
     openUrl(text);
     titlePending = true;
+  } else if (hasUnknownScheme(text)) {
+    reportOnStatusRow("Unknown scheme: " + text.substr(0, text.find("://") + 3) +
+                      " (known: gemini, https, http, gopher, gophers)");
   } else if (namesFileSystemEntry(text)) {
+    const std::string why = whyFileCannotOpen(text);
+    if (!why.empty()) {
+      reportOnStatusRow(why);
+      return true;
+    }
     openFile(text);
     titlePending = true;
+  } else {
+    reportOnStatusRow("No such file: " + text);
   }
   return true;
 }
@@ -167,7 +198,7 @@ void handlePromptInput(int key) {
     closePrompt();
   } else if (key == kFunctionKeyPrefix || key == kExtendedKeyPrefix) {
     readKey();  // the key's second value: function keys do nothing here
-  } else if (key > 0 && key <= 0xFF && promptText.length < typingLimit()) {
+  } else if (key > 0 && key <= 0xFF && !isControlKey(key) && promptText.length < typingLimit()) {
     promptText.append(static_cast<char>(key));
     if (serverPrompt.question != ServerQuestion::SensitiveInput && key < 0x80 &&
         textWidth(promptText.view()) <= rowColumns()) {

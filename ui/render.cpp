@@ -20,7 +20,8 @@ constexpr std::string_view kClearScreen = "\x1b[2J";
 constexpr std::string_view kUnderlineOn = "\x1b[4m";
 constexpr std::string_view kUnderlineOff = "\x1b[24m";
 constexpr std::string_view kInverseOn = "\x1b[47m\x1b[30m";
-constexpr std::string_view kInverseOff = "\x1b[40m\x1b[37m";
+// The terminal's own colours: a light terminal stays light after a highlight.
+constexpr std::string_view kInverseOff = "\x1b[39m\x1b[49m";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kEraseLine = "\x1b[2K";
 

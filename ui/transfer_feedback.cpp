@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view kSpinner[] = {"-", "\\", "|", "/"};
 constexpr uint32_t kRedrawMilliseconds = 1000;
+// Back to the terminal's own colours, whether light or dark.
+constexpr std::string_view kDefaultColours = "\x1b[39m\x1b[49m";
 
 // Carried over from one download to the next.
 int32_t lastDrawn = 0;
@@ -29,7 +31,8 @@ void writeBottomRow(const std::string& text) {
 }
 
 void showLoadingLine(std::string_view url) {
-  writeBottomRow("\x1b[2K\x1b[47m\x1b[30m" + loadingLine(url, screenArea.w) + "\x1b[40m\x1b[37m");
+  writeBottomRow("\x1b[2K\x1b[47m\x1b[30m" + loadingLine(url, screenArea.w) +
+                 std::string(kDefaultColours));
 }
 
 // The spinner turns at most once a wall-clock second.
@@ -58,7 +61,9 @@ bool transferMayGoOn(TransferKind kind, int64_t total, int64_t received) {
 
 bool (*cancelRequested)() = escapeKeyPressed;
 
-bool escapeKeyPressed() { return keyWaiting() && readKey() == kKeyEscape; }
+// Only the cancel key is taken: the keys typed around it wait, in order,
+// for the page that is coming.
+bool escapeKeyPressed() { return takeWaitingKey(kKeyEscape, kKeyCtrlC) != -1; }
 
 void installTransferFeedback() { transferListener = {transferStarted, transferMayGoOn}; }
 
@@ -85,7 +90,7 @@ std::string progressLine(int32_t spinner, int64_t total, int64_t received) {
     line += " " + std::to_string(percent) + "%";
   }
   line += " " + std::to_string(received);
-  line += "\x1b[40m\x1b[37m";
+  line += kDefaultColours;
   return line;
 }
 

@@ -17,7 +17,8 @@ void installTransferFeedback();
 void removeTransferFeedback();
 
 // Asked during every transfer while installed; true stops it. The default
-// reads at most one waiting key and answers true for Esc. Tests replace it,
+// answers true when Esc or Ctrl+C is among the waiting keys, and leaves the
+// other keys waiting. Tests replace it,
 // since no key can be pressed in a unit test.
 extern bool (*cancelRequested)();
 bool escapeKeyPressed();

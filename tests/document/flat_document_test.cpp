@@ -56,6 +56,17 @@ TEST(FlatDocument, LineOfCountsBreaksBefore) {
   EXPECT_EQ(document.lineOf(100), 2u);  // clamped to the text
 }
 
+// A full text is the limit a long page meets; the message says so in words.
+TEST(FlatDocument, ShowErrorNamesTheTextLimitWhenTheTextIsFull) {
+  document.reset();
+  while (document.text.count < document.text.capacity) document.text.push(U'x');
+  document.showError(U"Error parsing Text content:\n", "Out of memory.", {0, 0, 40, 24});
+  EXPECT_EQ(textOf(document),
+            "Error parsing Text content:\nPage too long to lay out (the limit is 250,000 "
+            "characters)");
+  document.reset();
+}
+
 TEST(FlatDocument, ShowErrorReplacesEverythingAndTakesTheAreaHeight) {
   document.reset();
   document.text.push(U'x');

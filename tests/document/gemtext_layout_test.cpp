@@ -118,7 +118,8 @@ TEST(GemtextLayout, CapacityErrorsReplaceThePage) {
   const std::vector<Case> cases = {
       {"1,001 links", links, "Link limit reached (1000)"},
       {"1,001 headings", headings, "Heading limit reached (1000)"},
-      {"text full", "```\n" + std::string(250'000, 'x'), "Out of memory."},
+      {"text full", "```\n" + std::string(250'000, 'x'),
+       "Page too long to lay out (the limit is 250,000 characters)"},
       {"string pool full", "=> " + std::string(100'000, 'u'), "Out of memory."},
   };
   for (const auto& c : cases) {

@@ -34,16 +34,21 @@ TEST(ChooseLayout, ContentTypeThenUrlEnding) {
       // text/html by prefix, whatever follows.
       {"text/html; charset=utf-8", "", layoutHtml},
       {"text/htmlx", "", layoutHtml},
-      {"text/htm", "", nullptr},
+      {"text/htm", "", layoutText},
       // The others by their media type once parameters follow.
       {"text/gemini; lang=en", "", layoutGemini},
       {"text/plain;charset=utf-8", "", layoutText},
       {"text/markdown ; variant=x", "", layoutMarkdown},
       {"text/gopher\t;", "", layoutGopher},
-      {"text/plainx", "", nullptr},
-      {"text/plain ", "", nullptr},
-      {"text/plain x; y", "", nullptr},
+      // Any other text, after the URL ending, is plain text.
+      {"text/plainx", "", layoutText},
+      {"text/plain ", "", layoutText},
+      {"text/plain x; y", "", layoutText},
+      {"text/x-python", "http://h/setup.py", layoutText},
+      {"text/css; charset=utf-8", "", layoutText},
+      {"text/x-rst", "http://h/README.md", layoutMarkdown},
       {"TEXT/PLAIN", "", nullptr},
+      {"image/png", "http://h/a.png", nullptr},
       {"text/plain; charset=utf-8", "http://h/a.txt", layoutText},
       // The content type wins over the URL.
       {"text/gemini", "http://h/a.md", layoutGemini},

@@ -176,9 +176,11 @@ TEST(MarkdownLayout, CapacityErrorsReplaceThePage) {
   const std::vector<Case> cases = {
       {"1,001 headings", headings, "Heading limit reached (1000)"},
       {"1,001 links", links, "Link limit reached (1000)"},
-      {"text full", "    " + std::string(250'000, 'x'), "Out of memory."},
+      {"text full", "    " + std::string(250'000, 'x'),
+       "Page too long to lay out (the limit is 250,000 characters)"},
       {"string pool full", "[a](" + std::string(100'000, 'u') + ")", "Out of memory."},
-      {"a rule wider than the text", "---", "Out of memory."},
+      {"a rule wider than the text", "---",
+       "Page too long to lay out (the limit is 250,000 characters)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

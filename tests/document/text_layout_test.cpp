@@ -147,7 +147,8 @@ TEST_F(TextLayout, CapacityErrorsReplaceThePage) {
   };
   const std::vector<Case> cases = {
       {"1,001 URLs", manyUrls, "Link limit reached (1000)"},
-      {"text beyond 250,000 code points", std::string(250'000, 'x'), "Out of memory."},
+      {"text beyond 250,000 code points", std::string(250'000, 'x'),
+       "Page too long to lay out (the limit is 250,000 characters)"},
       {"URLs beyond the string pool",
        std::string(100'000, 'a') + " http://" + std::string(100'000, 'b'), "Out of memory."},
   };
@@ -166,7 +167,8 @@ TEST_F(TextLayout, FullTextIsReportedBeforeTheLinkLimitOfTheSameLine) {
   line += std::string(250'000, 'x');
   const RectT<int> area{0, 0, 80, 30};
   layOut(layoutText, line, area);
-  testing::expectErrorText(kIntro, "Out of memory.", area);
+  testing::expectErrorText(kIntro, "Page too long to lay out (the limit is 250,000 characters)",
+                           area);
 }
 
 }  // namespace

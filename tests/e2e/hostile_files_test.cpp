@@ -48,32 +48,35 @@ TEST(HostileFiles, UnwritableListFilesLeaveTheBrowserRunning) {
     for (const char* name : {"bookmark.txt", "tag.txt", "out.txt"})
       block(browser.directory(), name, blocker);
 
-    // Every command that writes one of the three files.
+    // Every command that writes one of the three files says whether it could.
     const bool writable = blocker == Blocker::ReadOnly && root;
     const struct {
       const char* command;
+      const char* done;
       const char* file;
-    } commands[] = {{"d\r", "bookmark.txt"},
-                    {"t\r", "tag.txt"},
-                    {":bookmark a b\r", "bookmark.txt"},
-                    {":tag news x\r", "tag.txt"},
-                    {":print url\r", "out.txt"},
-                    {":print page\r", "out.txt"},
-                    {":print clear\r", "out.txt"},
-                    {":print clean\r", "out.txt"}};
+    } commands[] = {
+        {"d\r", "Bookmarked", "bookmark.txt"},
+        {"t\r", "Tagged", "tag.txt"},
+        {":bookmark a b\r", "Bookmarked", "bookmark.txt"},
+        {":tag news x\r", "Tagged", "tag.txt"},
+        {":print url\r", "Printed to out.txt", "out.txt"},
+        {":print page\r", "Printed to out.txt", "out.txt"},
+        {":print clear\r", "Emptied out.txt", "out.txt"},
+        {":print clean\r", "Emptied out.txt", "out.txt"},
+    };
     for (const auto& c : commands) {
       browser.press(c.command);
       EXPECT_EQ(browser.row(0), "# Top") << c.command;
-      EXPECT_EQ(browser.row(24), writable ? "" : std::string("Could not write ") + c.file)
+      EXPECT_EQ(browser.row(24),
+                writable ? std::string(c.done) : "Could not write " + std::string(c.file))
           << c.command;
-      browser.press("j");  // the next frame takes the message away
-      browser.press("k");
+      browser.press(keys::kEscape);  // a frame without the message
     }
     // Opening the lists: a directory or a dangling link is no page to show.
     browser.press(":tag\r");
     browser.press(":bookmark\r");
     EXPECT_TRUE(browser.pty().altScreen());
-    EXPECT_EQ(browser.row(24), "");
+    EXPECT_FALSE(browser.row(24).starts_with("Error")) << browser.row(24);
 
     if (blocker == Blocker::ReadOnly && !root) {
       EXPECT_EQ(browser.file("bookmark.txt"), "\nkept");

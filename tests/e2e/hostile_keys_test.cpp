@@ -22,14 +22,15 @@ TEST(HostileKeys, PastedC1ControlsOnThePromptAreShownNotObeyed) {
       ":\xC2\x9D"
       "0;pwned\x07\xC2\x9B"
       "6n");
-  EXPECT_EQ(browser.row(0), ":" + r + "0;pwned" + r + r + "6n");
+  // The BEL, a control key, is not taken at all.
+  EXPECT_EQ(browser.row(0), ":" + r + "0;pwned" + r + "6n");
   EXPECT_EQ(browser.pty().titleCount(), titles);
   EXPECT_EQ(browser.pty().rawOutput().find("\xC2\x9D"), std::string::npos);
   EXPECT_EQ(browser.pty().rawOutput().find("\xC2\x9B"), std::string::npos);
   // The text keeps the bytes as typed: one Backspace takes the whole "n",
   // then two take "6" and the two-byte U+009B.
   browser.press(std::string(3, '\x7f'));
-  EXPECT_EQ(browser.row(0), ":" + r + "0;pwned" + r);
+  EXPECT_EQ(browser.row(0), ":" + r + "0;pwned");
   browser.press(keys::kEscape);
   EXPECT_EQ(browser.row(0), "# Top");
 }

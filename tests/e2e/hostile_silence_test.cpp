@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "tests/e2e/ui_pages.h"
 #include "tests/e2e/ui_session.h"
@@ -36,17 +37,21 @@ TEST(HostileSilence, EscCancelsASilentLoadOfEveryProtocol) {
       mute.url("gemini", "/"),        // the TLS handshake never comes
       mute.url("gopher", "/1/menu"),  // the menu never comes
   };
+  // A cancelled load is no error: the page stays, and so does the history.
   for (const std::string& url : urls) {
-    typeUrl(browser, url);
-    ASSERT_TRUE(browser.waitForRow(23, "Loading " + url)) << browser.pty().screenText();
-    browser.press(keys::kEscape);
-    ASSERT_TRUE(browser.waitForRow(1, curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK)))
-        << url << "\n"
-        << browser.pty().screenText();
-    EXPECT_EQ(browser.row(0), "Curl error:") << url;
-    browser.press("h");
-    ASSERT_TRUE(browser.waitForRow(0, "# Top")) << url;
+    for (std::string_view cancel : {keys::kEscape, keys::kCtrlC}) {
+      typeUrl(browser, url);
+      ASSERT_TRUE(browser.waitForRow(23, "Loading " + url)) << browser.pty().screenText();
+      browser.press(cancel);
+      ASSERT_TRUE(browser.waitForRow(24, "Cancelled")) << url << "\n" << browser.pty().screenText();
+      EXPECT_EQ(browser.row(0), "# Top") << url;
+      EXPECT_EQ(browser.row(23), "Line 23") << url;
+    }
   }
+  // Nothing was pushed: back has nowhere to go, and Ctrl+C did not quit.
+  browser.press("h", Browser::Answer::Nothing);
+  EXPECT_EQ(browser.row(0), "# Top");
+  EXPECT_FALSE(browser.pty().waitForExit(100ms));
 }
 
 TEST(HostileSilence, EscCancelsASilentDownload) {
@@ -59,9 +64,19 @@ TEST(HostileSilence, EscCancelsASilentDownload) {
     return browser.row(23).find(" 0") != std::string::npos;
   })) << browser.pty().screenText();
   browser.press(keys::kEscape);
-  ASSERT_TRUE(browser.waitForRow(24, "Could not download file.")) << browser.pty().screenText();
+  ASSERT_TRUE(browser.waitForRow(24, "Could not download file: cancelled"))
+      << browser.pty().screenText();
   EXPECT_EQ(browser.row(0), "# Top");
   EXPECT_FALSE(browser.fileExists("Downloads/silent"));
+  // Ctrl+C cancels a download as Esc does, without quitting.
+  browser.send(":dl " + http.url("http", "/silent") + "\r");
+  ASSERT_TRUE(browser.pty().waitFor([&] {
+    return browser.row(23).find(" 0") != std::string::npos;
+  })) << browser.pty().screenText();
+  browser.press(keys::kCtrlC);
+  ASSERT_TRUE(browser.waitForRow(24, "Could not download file: cancelled"))
+      << browser.pty().screenText();
+  EXPECT_FALSE(browser.pty().waitForExit(100ms));
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 namespace velloran::e2e {
 namespace {
 
+// Without an argument the start page opens, and its name joins the title.
 bool startedUp(PtySession& session) {
   return session.waitFor([&] {
-    return session.altScreen() && session.title() == "Browser" && !session.cursorVisible();
+    return session.altScreen() && session.title().starts_with("Browser") &&
+           !session.cursorVisible();
   });
 }
 
@@ -29,9 +31,12 @@ void expectTerminalRestored(PtySession& session) {
       << "terminal settings differ from those before the start";
 }
 
+// Two arguments open nothing: the screen stays clear under the bare title.
 TEST(Shell, StartsOnTheAlternateScreenTitledBrowserWithTheCursorHidden) {
-  PtySession session;
-  ASSERT_TRUE(startedUp(session)) << session.rawOutput();
+  PtySession session(std::vector<std::string>{"one.gmi", "two.gmi"});
+  ASSERT_TRUE(session.waitFor([&] {
+    return session.altScreen() && session.title() == "Browser" && !session.cursorVisible();
+  })) << session.rawOutput();
   EXPECT_EQ(session.screenText().find_first_not_of('\n'), std::string::npos) << "screen not clear";
 }
 

@@ -113,7 +113,7 @@ TEST(UiCommands, DownloadOutcomeShowsOnTheBottomRowForOneFrame) {
   browser.press("j");
   EXPECT_EQ(browser.row(24), "");
   browser.press(":dl http://127.0.0.1:1/file.zip\r");
-  EXPECT_EQ(browser.row(24), "Could not download file.");
+  EXPECT_EQ(browser.row(24), "Could not download file: Couldn't connect to server");
   EXPECT_EQ(browser.row(0), "Line 01");
 }
 

@@ -120,14 +120,16 @@ TEST(UiNavigation, ALinkToAMissingFileShowsWhatCouldNotBeOpened) {
   EXPECT_EQ(browser.row(1), "gone.gmi");
 }
 
-TEST(UiNavigation, F1OpensTheReadmeOfTheWorkingDirectory) {
+// Another project's README in the working directory is not velloran's
+// guide: F1 finds the one of the source tree this binary was built in.
+TEST(UiNavigation, F1OpensVelloransGuideWhateverTheWorkingDirectoryHolds) {
   Files files = twoPages();
   files.emplace_back("README.md", "# Readme here\n\nSome help.\n");
   Browser browser(files, {"page.gmi"});
   ASSERT_TRUE(browser.waitForRow(0, "# Top"));
   browser.send(keys::kF1);
-  ASSERT_TRUE(browser.waitForRow(0, "# Readme here")) << browser.pty().screenText();
-  EXPECT_EQ(browser.row(2), "Some help.");
+  ASSERT_TRUE(browser.waitForRow(0, "# velloran")) << browser.pty().screenText();
+  EXPECT_TRUE(browser.waitForText("## Two commands"));
   EXPECT_EQ(browser.pty().title(), "Browser - page.gmi");  // F1 keeps the title
   browser.send("h");
   EXPECT_TRUE(browser.waitForRow(0, "# Top"));

@@ -96,7 +96,7 @@ int waitingCalls = 0;
 bool escapeAfterTwoCalls() { return ++waitingCalls > 2; }
 int escapeKey() { return kKeyEscape; }
 
-TEST_F(HostileDownloadTest, OnlyACompleteDownloadReplacesAFile) {
+TEST_F(HostileDownloadTest, OnlyACompleteDownloadIsKeptAndNoneReplacesAFile) {
   test::HostileServer http("http");
   test::HostileGeminiServer gemini(scratch.path() / "certs");
   struct Case {
@@ -129,14 +129,18 @@ TEST_F(HostileDownloadTest, OnlyACompleteDownloadReplacesAFile) {
     setKeySource(nullptr, nullptr);
   }
 
-  // A complete one does.
+  // A complete one is kept, under a free name beside the older file.
   cancelRequested = test::neverCancel;
   for (const std::string& url : {http.url("http", "/whole.bin"), gemini.url("/whole.bin")}) {
     test::writeFile("Downloads/whole.bin", "old");
     DownloadResult result;
     EXPECT_TRUE(downloadFile(url, "Downloads", result)) << url;
-    EXPECT_EQ(test::readFile("Downloads/whole.bin"), "/whole.bin") << url;
-    EXPECT_EQ(filesBelow("Downloads"), std::vector<std::string>{"whole.bin"}) << url;
+    EXPECT_EQ(result.path, "Downloads/whole (1).bin") << url;
+    EXPECT_EQ(test::readFile("Downloads/whole.bin"), "old") << url;
+    EXPECT_EQ(test::readFile("Downloads/whole (1).bin"), "/whole.bin") << url;
+    EXPECT_EQ(filesBelow("Downloads"), (std::vector<std::string>{"whole (1).bin", "whole.bin"}))
+        << url;
+    fs::remove("Downloads/whole (1).bin");
   }
   removeTransferFeedback();
   cancelRequested = escapeKeyPressed;

@@ -31,6 +31,8 @@ class HostileServerTest : public test::NetTest {
   }
 };
 
+const std::string kTooLarge = "Page too large: more than 1,000,000 bytes (the limit is 1,000,000)";
+
 struct FetchCase {
   const char* why;
   std::string url;
@@ -41,7 +43,7 @@ struct FetchCase {
 void expectPages(const std::vector<FetchCase>& cases) {
   for (const FetchCase& c : cases) {
     EXPECT_EQ(fetchUrl(c.url), c.ok) << c.why;
-    EXPECT_EQ(std::string(response.body), c.page) << c.why;
+    EXPECT_EQ(test::pageWithoutAddress(), c.page) << c.why;
     EXPECT_EQ(std::string(response.url), c.url) << c.why;
   }
 }
@@ -50,7 +52,7 @@ TEST_F(HostileServerTest, HttpAnswersWithoutEnd) {
   test::HostileServer http("http");
   expectPages({
       // Framed by the closing connection only, and never closed.
-      {"body without end", http.url("http", "/endless-body"), false, "Error: Out of memory."},
+      {"body without end", http.url("http", "/endless-body"), false, kTooLarge},
       // libcurl refuses a header line above its own limit (100 KB).
       {"endless header line", http.url("http", "/endless-header-line"), false,
        curlText(CURLE_OUT_OF_MEMORY)},
@@ -63,8 +65,7 @@ TEST_F(HostileServerTest, HttpAnswersWithoutEnd) {
 TEST_F(HostileServerTest, GopherBodyWithoutEnd) {
   REQUIRE_URL_HELPERS();
   test::HostileServer gopher("gopher");
-  expectPages(
-      {{"endless text item", gopher.url("gopher", "/0/endless"), false, "Error: Out of memory."}});
+  expectPages({{"endless text item", gopher.url("gopher", "/0/endless"), false, kTooLarge}});
 }
 
 TEST_F(HostileServerTest, GeminiHeadersAndClosesThatBreakTheRules) {
@@ -89,7 +90,7 @@ TEST_F(HostileServerTest, GeminiHeadersAndClosesThatBreakTheRules) {
   // A redirect target of escapes cannot be resolved: the line ends after
   // "Location: ", and nothing of the target reaches the page.
   EXPECT_FALSE(fetchUrl(gemini.url("/redirect-escapes")));
-  EXPECT_EQ(std::string(response.body), "Gemini error:\n31 Permanent Redirection\nLocation: ");
+  EXPECT_EQ(body(), "Gemini error:\n31 Permanent Redirection\nLocation: ");
 }
 
 TEST_F(HostileServerTest, JunkInsteadOfATlsHandshake) {
@@ -107,7 +108,7 @@ TEST_F(HostileServerTest, JunkInsteadOfATlsHandshake) {
     // Our own TLS client, and libcurl's.
     for (const char* scheme : {"gemini", "https"}) {
       EXPECT_FALSE(fetchUrl(junk.url(scheme, "/"))) << scheme << " " << c.variant;
-      EXPECT_EQ(std::string(response.body), curlText(c.code)) << scheme << " " << c.variant;
+      EXPECT_EQ(body(), curlText(c.code)) << scheme << " " << c.variant;
     }
   }
 }
@@ -137,7 +138,8 @@ TEST_F(HostileServerTest, EscCancelsASilentServerOfEveryProtocol) {
     const bool ok = fetchUrl(url);
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(ok) << url;
-    EXPECT_EQ(std::string(response.body), curlText(CURLE_ABORTED_BY_CALLBACK)) << url;
+    // Cancelled, not failed: the caller keeps its page, so no error page.
+    EXPECT_TRUE(transferCancelled()) << url;
   }
 }
 

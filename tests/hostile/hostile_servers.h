@@ -45,9 +45,12 @@ class HostileServer {
  public:
   // `mode` and `arguments` as hostile_server.py takes them. Throws
   // std::runtime_error when the server does not come up.
-  explicit HostileServer(const std::string& mode, const std::vector<std::string>& arguments = {}) {
-    std::vector<std::string> command = {
-        "python3", "-u", VELLORAN_SOURCE_DIR "/tests/servers/hostile_server.py", mode};
+  // `script`: another server of tests/servers taking the same form, such as
+  // scripted_server.py.
+  explicit HostileServer(const std::string& mode, const std::vector<std::string>& arguments = {},
+                         const std::string& script = "hostile_server.py") {
+    std::vector<std::string> command = {"python3", "-u",
+                                        VELLORAN_SOURCE_DIR "/tests/servers/" + script, mode};
     command.insert(command.end(), arguments.begin(), arguments.end());
     int toServer[2];
     int fromServer[2];
@@ -79,7 +82,7 @@ class HostileServer {
     close(fromServer[0]);
     if (std::sscanf(line.c_str(), "PORT %d", &port_) != 1) {
       stop();
-      throw std::runtime_error("hostile_server.py " + mode + " did not start");
+      throw std::runtime_error(script + " " + mode + " did not start");
     }
   }
   ~HostileServer() { stop(); }

@@ -216,7 +216,8 @@ TEST(HtmlLayout, CapacityErrorsReplaceThePage) {
   const std::vector<CapacityCase> cases = {
       {"link table", repeat("<a href=\"x\">a</a>", 1001), "Link limit reached (1000)"},
       {"heading table", repeat("<h1>a</h1>", 1001), "Heading limit reached (1000)"},
-      {"text", "<p>" + repeat("abcdefghi ", 25'001) + "</p>", "Out of memory."},
+      {"text", "<p>" + repeat("abcdefghi ", 25'001) + "</p>",
+       "Page too long to lay out (the limit is 250,000 characters)"},
       {"string pool through links",
        "<a href=\"" + std::string(60'000, 'u') + "\"></a><a href=\"" + std::string(60'000, 'v') +
            "\"></a>",

@@ -89,17 +89,20 @@ TEST_F(DownloadTest, FailuresLeaveNoFile) {
   struct Case {
     std::string url;
     const char* why;
+    std::string reason;  // the message after "Could not download file: "
   };
+  const std::string tooLarge = curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
   const Case cases[] = {
-      {httpUrl("/files/redirect.bin"), "redirects are not followed"},
-      {httpUrl("/files/missing.bin"), "404"},
-      {httpUrl("/files/endless.bin"), "size limit on an unannounced body"},
-      {httpUrl("/files/announced.bin"), "announced size above the limit"},
-      {geminiUrl("/missing.bin"), "status 51"},
-      {geminiUrl("/file-abrupt.bin"), "no TLS close"},
-      {geminiUrl("/endless.bin"), "size limit"},
-      {geminiUrl("/stall"), "silent server"},
-      {"http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/x.bin", "refused"},
+      {httpUrl("/files/redirect.bin"), "redirects are not followed", "HTTP 301 Moved Permanently"},
+      {httpUrl("/files/missing.bin"), "404", "HTTP 404 Not Found"},
+      {httpUrl("/files/endless.bin"), "size limit on an unannounced body", tooLarge},
+      {httpUrl("/files/announced.bin"), "announced size above the limit", tooLarge},
+      {geminiUrl("/missing.bin"), "status 51", "Gemini 51 Not Found"},
+      {geminiUrl("/file-abrupt.bin"), "no TLS close", curl_easy_strerror(CURLE_RECV_ERROR)},
+      {geminiUrl("/endless.bin"), "size limit", tooLarge},
+      {geminiUrl("/stall"), "silent server", curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)},
+      {"http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/x.bin", "refused",
+       curl_easy_strerror(CURLE_COULDNT_CONNECT)},
   };
   transferLimits.downloadBytes = 4'000;
   for (const auto& c : cases) {
@@ -107,7 +110,7 @@ TEST_F(DownloadTest, FailuresLeaveNoFile) {
     EXPECT_FALSE(downloadFile(c.url, "Downloads", result)) << c.why;
     EXPECT_EQ(result.path, "") << c.why;
     EXPECT_EQ(result.contentType, "") << c.why;
-    EXPECT_EQ(result.message, "Could not download file.") << c.why;
+    EXPECT_EQ(result.message, "Could not download file: " + c.reason) << c.why;
     EXPECT_EQ(entries("Downloads"), std::vector<std::string>{}) << c.why;
   }
 }
@@ -121,17 +124,35 @@ TEST_F(DownloadTest, EscCancelsAndLeavesNoFile) {
     EXPECT_EQ(test::heard.downloadsStarted, std::vector<std::string>{url});
     EXPECT_EQ(test::heard.downloadReports, 6) << url;
     EXPECT_EQ(test::heard.pageReports, 0) << url;
-    EXPECT_EQ(result.message, "Could not download file.") << url;
+    EXPECT_EQ(result.message, "Could not download file: cancelled") << url;
     EXPECT_EQ(entries("Downloads"), std::vector<std::string>{}) << url;
   }
 }
 
-TEST_F(DownloadTest, SecondDownloadReplacesTheFirst) {
+// A name already taken gets a free one; nothing saved before is replaced.
+TEST_F(DownloadTest, ATakenNameGetsAFreeOne) {
   REQUIRE_URL_HELPERS();
   writeFile("Downloads/a b.bin", "older file");
-  DownloadResult result;
-  ASSERT_TRUE(downloadFile(httpUrl("/files/a%20b.bin"), "Downloads", result));
-  EXPECT_EQ(readFile("Downloads/a b.bin"), binaryFile());
+  writeFile("Downloads/a b (1).bin", "older file 1");
+  fs::create_directories("Downloads/a b (2).bin");  // not a file, but taken all the same
+  const struct {
+    std::string url;
+    const char* path;
+  } cases[] = {
+      {httpUrl("/files/a%20b.bin"), "Downloads/a b (3).bin"},
+      {httpUrl("/files/a%20b.bin"), "Downloads/a b (4).bin"},
+      {geminiUrl("/file.bin"), "Downloads/file.bin"},
+      {geminiUrl("/file.bin"), "Downloads/file (1).bin"},
+  };
+  for (const auto& c : cases) {
+    DownloadResult result;
+    ASSERT_TRUE(downloadFile(c.url, "Downloads", result)) << c.path;
+    EXPECT_EQ(result.path, c.path);
+    EXPECT_EQ(result.message, "");
+  }
+  EXPECT_EQ(readFile("Downloads/a b.bin"), "older file");
+  EXPECT_EQ(readFile("Downloads/a b (1).bin"), "older file 1");
+  EXPECT_EQ(readFile("Downloads/a b (3).bin"), binaryFile());
 }
 
 TEST_F(DownloadTest, FileSystemErrorsAreCaught) {
@@ -141,15 +162,12 @@ TEST_F(DownloadTest, FileSystemErrorsAreCaught) {
   // A file where the directory should be: nothing can be written.
   writeFile("Downloads", "a file");
   EXPECT_FALSE(downloadFile(url, "Downloads", result));
-  EXPECT_EQ(result.message, "Could not download file.");
+  EXPECT_EQ(result.message, "Could not download file: cannot write into Downloads");
   // The directory cannot be made (its parent is missing).
   EXPECT_FALSE(downloadFile(url, "missing/Downloads", result));
+  EXPECT_EQ(result.message,
+            "Could not download file: cannot create the directory missing/Downloads");
   EXPECT_FALSE(fs::exists("missing"));
-  // The rename fails: a directory holds the target name.
-  fs::create_directories("Saved/a b.bin/inside");
-  EXPECT_FALSE(downloadFile(url, "Saved", result));
-  EXPECT_EQ(result.message, "Could not download file.");
-  EXPECT_EQ(entries("Saved"), std::vector<std::string>{"a b.bin"});
 }
 
 TEST_F(DownloadTest, UrlWithoutFileNameTouchesNothing) {

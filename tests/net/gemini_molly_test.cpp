@@ -82,7 +82,7 @@ TEST_F(GeminiMollyTest, DownloadLandsUnderItsName) {
   EXPECT_EQ(result.contentType, "application/octet-stream");
   EXPECT_EQ(readFile("Downloads/data.bin"), std::string(5'000, 'd'));
   EXPECT_FALSE(downloadFile(url("/files/missing.bin"), "Downloads", result));
-  EXPECT_EQ(result.message, "Could not download file.");
+  EXPECT_EQ(result.message, "Could not download file: Gemini 51 Not Found");
   EXPECT_EQ(std::distance(fs::directory_iterator("Downloads"), fs::directory_iterator()), 1);
 }
 

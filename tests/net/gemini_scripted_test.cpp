@@ -72,9 +72,22 @@ TEST_F(GeminiScriptedTest, DataHoldsTheHeaderLineThenTheBody) {
             "20 text/gemini\r\n# Split body\n");
 }
 
-TEST_F(GeminiScriptedTest, RequestIsTheUrlAndCrLf) {
-  ASSERT_TRUE(fetchUrl(url("/index.gmi?q=1#frag")));
-  EXPECT_EQ(requests(), url("/index.gmi?q=1#frag") + "\n");
+// The fragment is the reader's own: it never reaches the server.
+TEST_F(GeminiScriptedTest, RequestIsTheUrlWithoutItsFragmentAndCrLf) {
+  const struct {
+    const char* path;
+    const char* sent;
+  } cases[] = {
+      {"/index.gmi?q=1#frag", "/index.gmi?q=1"},
+      {"/index.gmi#", "/index.gmi"},
+      {"/index.gmi?q=a#b#c", "/index.gmi?q=a"},
+      {"/index.gmi", "/index.gmi"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(scratch.path() / "requests.log");
+    ASSERT_TRUE(fetchUrl(url(c.path))) << c.path;
+    EXPECT_EQ(requests(), url(c.sent) + "\n") << c.path;
+  }
 }
 
 TEST_F(GeminiScriptedTest, RelativeRedirectIsShownResolved) {
@@ -93,7 +106,7 @@ TEST_F(GeminiScriptedTest, EndlessGemtextStopsAtTheBufferAndShowsWhatFitted) {
 TEST_F(GeminiScriptedTest, EndlessBodyOfAnotherTypeIsOutOfMemory) {
   // Accepted as gemtext by its extension, but not exactly "text/gemini".
   EXPECT_FALSE(fetchUrl(url("/endless.bin?x.gmi")));
-  EXPECT_EQ(body(), "Error: Out of memory.");
+  EXPECT_EQ(body(), "Page too large: more than 1,000,000 bytes (the limit is 1,000,000)");
 }
 
 TEST_F(GeminiScriptedTest, SilentServerTimesOut) {
@@ -111,8 +124,9 @@ TEST_F(GeminiScriptedTest, TheListenerHearsThePageAndCanStopIt) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(fetchUrl(url("/stall")));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the network code never draws";
-  EXPECT_EQ(body(), curlText(CURLE_ABORTED_BY_CALLBACK));
-  EXPECT_EQ(contentType(), "text/plain");
+  // The caller puts its page back: no error page is made for a stop.
+  EXPECT_TRUE(transferCancelled());
+  EXPECT_EQ(body().find("Curl error"), std::string::npos) << body();
   EXPECT_EQ(test::heard.pagesStarted, std::vector<std::string>{url("/stall")});
   EXPECT_EQ(test::heard.pageReports, 4);
   EXPECT_EQ(test::heard.downloadReports, 0);

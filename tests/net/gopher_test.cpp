@@ -28,6 +28,8 @@ TEST(GopherContentTypeTest, ItemTypeGivesTheType) {
       {"/0/a.txt", "gopher://h/0/a.txt", "text/plain"},
       {"/0/notes.md", "gopher://h/0/notes.md", "text/markdown"},
       {"/0/page.gmi", "gopher://h/0/page.gmi", "text/gemini"},
+      {"/h/page.html", "gopher://h/h/page.html", "text/html"},
+      {"/h/", "gopher://h/h/", "text/html"},
       // The ending test looks at the whole URL, query included.
       {"/0/notes.md", "gopher://h/0/notes.md?x", "text/plain"},
       {"/1", "gopher://h/1", ""},

@@ -73,7 +73,7 @@ TEST_F(HttpNginxTest, DownloadLandsUnderItsName) {
 
   EXPECT_FALSE(downloadFile(url("/files/missing.bin"), "Downloads", result));
   EXPECT_EQ(result.path, "");
-  EXPECT_EQ(result.message, "Could not download file.");
+  EXPECT_EQ(result.message, "Could not download file: HTTP 404 Not Found");
   EXPECT_EQ(std::distance(fs::directory_iterator("Downloads"), fs::directory_iterator()), 1);
 }
 

@@ -43,7 +43,10 @@ TEST_F(HttpScriptedTest, AnswersBecomePagesOrErrorPages) {
       {"/teapot", false, "", "HTTP error:\n418 (Client Error)"},
       {"/upper-type", false, "", unsupportedPage("TEXT/plain", url("/upper-type"))},
       {"/no-type", false, "", curlText(CURLE_WRITE_ERROR)},
-      {"/moved-301", false, "", "HTTP error:\n301 Moved Permanently\nLocation: /new"},
+      {"/moved-301", false, "", "HTTP error:\n301 Moved Permanently\nLocation: " + url("/new")},
+      // Text without a layout of its own is shown as plain text.
+      {"/script.py", true, "text/x-python", "print('hi')\n# not a heading\n"},
+      {"/picture.png", false, "", "Content type not supported: image/png"},
       {"/found-302", false, "", "HTTP error:\n302 Found"},
       {"/moved-308", false, "",
        "HTTP error:\n308 Permanent Redirect\nLocation: http://elsewhere.example/x"},
@@ -53,10 +56,11 @@ TEST_F(HttpScriptedTest, AnswersBecomePagesOrErrorPages) {
       {"/length-junk", true, "text/plain", "twelve bytes"},
       // libcurl refuses a negative length before the header callback sees it.
       {"/length-negative", false, "", curlText(CURLE_WEIRD_SERVER_REPLY)},
-      {"/length-over", false, "", "Content length not supported (max. 1MB): 1000001"},
+      {"/length-over", false, "", "Page too large: 1000001 bytes (the limit is 1,000,000)"},
       // Allowed by the header test, but it cannot fit behind the header lines.
-      {"/length-max", false, "", "Error: Out of memory."},
-      {"/endless", false, "", "Error: Out of memory."},
+      {"/length-max", false, "",
+       "Page too large: more than 1,000,000 bytes (the limit is 1,000,000)"},
+      {"/endless", false, "", "Page too large: more than 1,000,000 bytes (the limit is 1,000,000)"},
   };
   for (const auto& c : cases) {
     const std::string target = url(c.path);
@@ -78,7 +82,8 @@ TEST_F(HttpScriptedTest, DataHoldsTheHeaderLinesThenTheBody) {
 
 TEST_F(HttpScriptedTest, FailedFetchLeavesAPlainTextPage) {
   ASSERT_FALSE(fetchUrl(url("/plain-404")));
-  const std::string expected = std::string("text/plain") + '\0' + "HTTP error:\n404 Not Found";
+  const std::string expected =
+      std::string("text/plain") + '\0' + "HTTP error:\n404 Not Found\n\nURL: " + url("/plain-404");
   EXPECT_EQ(std::string(response.data.buffer, response.data.length), expected);
   EXPECT_EQ(response.errorKind, 0);
 }
@@ -94,10 +99,35 @@ TEST_F(HttpScriptedTest, TheListenerHearsThePageAndCanStopIt) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(fetchUrl(url("/stall")));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the network code never draws";
-  EXPECT_EQ(body(), curlText(CURLE_ABORTED_BY_CALLBACK));
+  // A stop is the user's wish, not a failure: no error page is made, and
+  // the caller puts its page back.
+  EXPECT_TRUE(transferCancelled());
+  EXPECT_EQ(body().find("Curl error"), std::string::npos) << body();
   EXPECT_EQ(test::heard.pagesStarted, std::vector<std::string>{url("/stall")});
   EXPECT_EQ(test::heard.pageReports, 4);
   EXPECT_EQ(test::heard.downloadReports, 0);
+}
+
+// The lines every error page ends with: the address, which the plain-text
+// layout makes a link, and for a type the browser does not show, how to
+// download it.
+TEST_F(HttpScriptedTest, ErrorPagesNameTheirAddress) {
+  const std::string hint =
+      "\nTo save it to Downloads: Tab to select the address, then G and Enter.";
+  const struct {
+    const char* path;
+    std::string tail;
+  } cases[] = {
+      {"/plain-404", "\n\nURL: " + url("/plain-404")},
+      {"/moved-301", "\n\nURL: " + url("/moved-301")},
+      {"/picture.png", "\n\nURL: " + url("/picture.png") + hint},
+      {"/json-404", "\n\nURL: " + url("/json-404") + hint},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(fetchUrl(url(c.path))) << c.path;
+    EXPECT_TRUE(wholeBody().ends_with(c.tail)) << c.path << "\n" << wholeBody();
+    EXPECT_FALSE(transferCancelled()) << c.path;
+  }
 }
 
 CURL* noHandle() { return nullptr; }

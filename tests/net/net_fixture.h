@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,14 @@ inline void listen(int stopAfter = -1) {
   };
 }
 
+// The Response body without the lines every error page ends with (a blank
+// line, "URL: " and the address, and for a type not shown how to download
+// it), which HttpScriptedTest.ErrorPagesNameTheirAddress tests once for all.
+inline std::string pageWithoutAddress() {
+  const std::string_view page = response.body;
+  return std::string(page.substr(0, std::min(page.find("\n\nURL: "), page.size())));
+}
+
 // Every network test runs in its own scratch directory with the default
 // limits, no listener and a cleared Response.
 class NetTest : public ::testing::Test {
@@ -55,13 +64,13 @@ class NetTest : public ::testing::Test {
     clearResponse();
   }
 
-  static std::string body() { return std::string(response.body); }
+  static std::string body() { return pageWithoutAddress(); }
+  static std::string wholeBody() { return std::string(response.body); }
   static std::string contentType() { return std::string(response.contentType); }
-  // The page for a type the browser has no layout for: the type, and the
-  // address on a line of its own, as a link to download.
-  static std::string unsupportedPage(const std::string& type, const std::string& url) {
-    return "Content type not supported: " + type +
-           "\nSelect the link below and press G to download it:\n" + url;
+  // The page for a type the browser has no layout for, less the address
+  // lines every error page ends with.
+  static std::string unsupportedPage(const std::string& type, const std::string&) {
+    return "Content type not supported: " + type;
   }
   static std::string curlText(CURLcode code) {
     return std::string("Curl error:\n") + curl_easy_strerror(code);

@@ -59,7 +59,12 @@ TEST(IsSupportedContentType, PrefixOrOctetStreamWithKnownExtension) {
       {"text/markdown", "", true},
       {"TEXT/HTML", "", false},
       {"application/json", "http://h/a.gmi", false},
-      {"text/htm", "", false},
+      // Any other text is shown as plain text.
+      {"text/htm", "", true},
+      {"text/x-python", "", true},
+      {"text/css; charset=utf-8", "", true},
+      {"text", "", false},
+      {"textual/plain", "", false},
       {"application/octet-stream", "gemini://h/a.gmi", true},
       {"application/octet-stream", "gemini://h/a.gmi?x", false},
       {"application/octet-stream", "http://h/a.bin", false},

@@ -125,6 +125,13 @@ TEST(ResolveUrl, ResolvesAgainstTheBase) {
       {"", "https://host/x", true, "https://host/x"},
       {"docs/start.gmi", "README.md", false, ""},
       {"not a url", "x", false, ""},
+      // A reference that is only a fragment stays on the page, last segment included.
+      {"http://host/nodejs/README.md", "#download", true, "http://host/nodejs/README.md#download"},
+      {"http://host/a/b?q=1#old", "#new", true, "http://host/a/b?q=1#new"},
+      {"gemini://host/dir/page.gmi", "#x", true, "gemini://host/dir/page.gmi#x"},
+      {"http://host/dir/", "#", true, "http://host/dir/#"},
+      {"docs/start.gmi", "#x", false, ""},
+      {"", "#x", false, ""},
   };
   for (const auto& c : cases) {
     std::string result;

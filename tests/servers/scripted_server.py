@@ -120,6 +120,26 @@ HTTP_FIXED = {
 }
 
 
+ANCHORS_HTML = (
+    b"<!DOCTYPE html>\n<html><head><title>Anchors</title></head><body>"
+    b"<p><a href=\"#down\">Jump down</a></p>"
+    + b"".join(b"<p>Filler %02d</p>" % i for i in range(40))
+    + b"<p><a name=\"down\">Down here</a></p></body></html>")
+
+HTTP_FIXED.update({
+    "/dir/anchors.html": sized(ANCHORS_HTML, "text/html"),
+    "/script.py": sized(b"print('hi')\n# not a heading\n", "text/x-python"),
+    "/picture.png": sized(b"\x89PNG\r\n", "image/png"),
+})
+
+
+def http_slow_lines(write):
+    """A page of numbered lines that takes a second to come."""
+    time.sleep(1.0)
+    body = b"".join(b"Line %02d\n" % i for i in range(60))
+    write(sized(body, "text/gemini"))
+
+
 def http_stall(write):
     write(http_answer("HTTP/1.1 200 OK",
                       ["Content-Type: text/plain", "Transfer-Encoding: chunked"],
@@ -159,6 +179,7 @@ def http_trickle(write):
 
 HTTP_SCRIPTED = {
     "/stall": http_stall,
+    "/slow.gmi": http_slow_lines,
     "/endless": http_endless("text/plain"),
     "/files/endless.bin": http_endless("application/octet-stream"),
     "/files/unsized.bin": http_unsized,

@@ -283,7 +283,7 @@ TEST_F(CommandsTest, DownloadOutcomeIsShownOnTheBottomRow) {
   } cases[] = {
       {"dl https://host/dir/", "Could not download file: the URL names no file"},
       {"dl ", "Could not download file: the URL names no file"},
-      {"dl http://127.0.0.1:1/file.zip", "Could not download file."},
+      {"dl http://127.0.0.1:1/file.zip", "Could not download file: Couldn't connect to server"},
   };
   for (const auto& c : cases) {
     CapturedOutput output;
@@ -291,6 +291,56 @@ TEST_F(CommandsTest, DownloadOutcomeIsShownOnTheBottomRow) {
     render();
     EXPECT_NE(output.text().find(std::string("\x1b[25;0H\x1b[2K") + c.message), std::string::npos)
         << c.command;
+  }
+}
+
+// Every command says what it did or why it did nothing: none fails silently.
+TEST_F(CommandsTest, CommandsReportOnTheBottomRow) {
+  page("gemini://h/p", "Title");
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"bookmark", "bookmark.txt is empty: d bookmarks the page or the selected link"},
+      {"tag", "tag.txt is empty: t tags the page or the selected link"},
+      {"bookmark gemini://h/p Title", "Bookmarked"},
+      {"tag news gemini://h/p", "Tagged"},
+      {"print url", "Printed to out.txt"},
+      {"print link", "Nothing to print"},
+      {"print clear", "Emptied out.txt"},
+      {"print nothing", "Unknown command: print nothing"},
+      {"frobnicate now", "Unknown command: frobnicate"},
+      {"tags", "Unknown command: tags"},
+      {"Q", "Unknown command: Q"},
+      {"chcp x", "Not a code page number: x"},
+      {"wrap", "Plain text is wrapped from the next load (r shows it)"},
+      {"wrap", "Plain text is not wrapped from the next load (r shows it)"},
+  };
+  for (const auto& c : cases) {
+    CapturedOutput output;
+    runCommand(c.command);
+    render();
+    EXPECT_NE(output.text().find(std::string("\x1b[25;0H\x1b[2K") + c.message), std::string::npos)
+        << c.command << "\n"
+        << output.text();
+  }
+}
+
+TEST_F(CommandsTest, AFileThatCannotBeWrittenIsReported) {
+  std::filesystem::create_directory("bookmark.txt");  // a directory cannot be appended to
+  std::filesystem::create_directory("out.txt");
+  page("gemini://h/p", "Title");
+  for (const auto& [command, message] :
+       {std::pair{"bookmark gemini://h/p", "Could not write bookmark.txt"},
+        std::pair{"print url", "Could not write out.txt"},
+        std::pair{"bookmark",
+                  "bookmark.txt is empty: d bookmarks the page or the selected link"}}) {
+    CapturedOutput output;
+    runCommand(command);
+    render();
+    EXPECT_NE(output.text().find(std::string("\x1b[25;0H\x1b[2K") + message), std::string::npos)
+        << command << "\n"
+        << output.text();
   }
 }
 

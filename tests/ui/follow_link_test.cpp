@@ -77,7 +77,8 @@ TEST_F(FollowLinkTest, LinksOnALocalPageOpenFilesBesideIt) {
   } cases[] = {
       {"keys%20page.md#tab", "docs/keys page.md", "# Keys"},
       {"../README.md", "README.md", "readme"},
-      {"missing.gmi", "docs/missing.gmi", "Could not open file:\ndocs/missing.gmi"},
+      {"missing.gmi", "docs/missing.gmi",
+       "Could not open file:\ndocs/missing.gmi\nNo such file: docs/missing.gmi"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -96,7 +97,8 @@ TEST_F(FollowLinkTest, LinksOnALocalPageOpenFilesBesideIt) {
 TEST_F(FollowLinkTest, LocalLinksThatNameNoFileDoNothing) {
   TempDirectory directory;
   writeFile("page.gmi", "page");
-  for (const char* link : {"#top", "mailto:a@b", "file:///etc/passwd"}) {
+  // ("#top" stays on the page instead: AFragmentOnlyLinkMovesToItsAnchorWithoutALoad.)
+  for (const char* link : {"mailto:a@b", "file:///etc/passwd"}) {
     SetUp();
     loadLocalFile("page.gmi");
     layOutAddressOnly();
@@ -121,6 +123,7 @@ TEST_F(FollowLinkTest, SelectedLinkUrlIsAbsolute) {
       {"http://h/", "mailto:a@b", true, ""},
       {"docs/start.gmi", "README.md", true, ""},
       {"http://h/", "x", false, ""},
+      {"http://h/nodejs/README.md", "#download", true, "http://h/nodejs/README.md#download"},
   };
   for (const auto& c : cases) {
     pageWithLink(c.page, c.link);
@@ -128,6 +131,44 @@ TEST_F(FollowLinkTest, SelectedLinkUrlIsAbsolute) {
     std::string out;
     EXPECT_EQ(selectedLinkUrl(out), *c.url != '\0') << c.link;
     EXPECT_EQ(out, c.url);
+  }
+}
+
+// "#name" stays on the page: nothing is loaded, the view moves to the
+// anchor, and the move enters the history like any link.
+TEST_F(FollowLinkTest, AFragmentOnlyLinkMovesToItsAnchorWithoutALoad) {
+  const struct {
+    const char* page;
+    const char* pushed;
+  } cases[] = {
+      {"http://127.0.0.1:1/nodejs/README.md", "http://127.0.0.1:1/nodejs/README.md#end"},
+      {"http://127.0.0.1:1/page#top", "http://127.0.0.1:1/page#end"},
+      {"gemini://127.0.0.1:1/p.gmi", "gemini://127.0.0.1:1/p.gmi#end"},
+      // A file path keeps no fragment: reopened, it must still name the file.
+      {"notes/page.md", "notes/page.md"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    SetUp();
+    clearResponse();
+    response.url = response.strings.store(c.page);
+    response.localFile = std::string_view(c.page).find("://") == std::string_view::npos;
+    layOutAddressOnly();
+    setText(U"jump\nline 1\nline 2\nend here\n");
+    addLink(0, 4, "#end");
+    document.addLink(14 + 7, 14 + 15, {}, "end");  // the anchor, on line 3
+    selectedLink = 0;
+    viewport.y = 0;
+    const std::string body(response.body);
+    followSelectedLink();
+    EXPECT_EQ(viewport.y, 3);
+    EXPECT_EQ(selectedLink, -1);
+    EXPECT_FALSE(relayoutPending);
+    EXPECT_TRUE(redrawPending);
+    EXPECT_EQ(std::string(response.url), c.page);  // not fetched again
+    EXPECT_EQ(history.entries[history.current - 1].url, c.page);
+    EXPECT_EQ(newest(), c.pushed);
+    EXPECT_EQ(history.entries[history.current - 1].scrollY, 0);
   }
 }
 

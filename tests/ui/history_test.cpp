@@ -6,12 +6,16 @@
 #include <string>
 
 #include "core/errors.h"
+#include "net/transfer_control.h"
+#include "tests/hostile/hostile_servers.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/navigation.h"
+#include "ui/render.h"
 
 namespace velloran {
 namespace {
 
+using testing::CapturedOutput;
 using testing::TempDirectory;
 using testing::writeFile;
 
@@ -126,17 +130,58 @@ TEST_F(HistoryTest, CouldNotOpenPageNamesThePath) {
   open("missing.txt");
   EXPECT_EQ(response.url, "missing.txt");
   EXPECT_EQ(response.contentType, "text/plain");
-  EXPECT_EQ(response.body, "Could not open file:\nmissing.txt");
+  EXPECT_EQ(response.body, "Could not open file:\nmissing.txt\nNo such file: missing.txt");
   EXPECT_EQ(history.entries[history.current].url, "missing.txt");
 }
 
 TEST_F(HistoryTest, OnlyRegularFilesAreRead) {
   std::filesystem::create_directory("folder.txt");
   ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);  // reading it would wait forever
-  for (const char* path : {"folder.txt", "pipe.txt"}) {
+  for (const auto& [path, why] : {std::pair{"folder.txt", "Is a directory: "},
+                                  std::pair{"pipe.txt", "Not a regular file: "}}) {
     open(path);
-    EXPECT_EQ(response.body, std::string("Could not open file:\n") + path);
+    EXPECT_EQ(response.body, std::string("Could not open file:\n") + path + "\n" + why + path);
   }
+}
+
+// A load the user gives up on is no page: what was on screen stays, with
+// its Response, its place and its history, whichever way the load began.
+TEST_F(HistoryTest, ACancelledLoadLeavesThePageAndTheHistory) {
+  test::HostileServer silent("http");
+  const std::string url = silent.url("http", "/silent");
+  open("a.txt");
+  open("b.txt");
+  history.entries[1].url = url;  // going back to a leads to the silent server
+  transferListener.mayGoOn = [](TransferKind, int64_t, int64_t) { return false; };
+  const struct {
+    const char* name;
+    void (*action)(const std::string& url);
+  } cases[] = {
+      {"open", [](const std::string& u) { EXPECT_FALSE(openUrl(u)); }},
+      {"back", [](const std::string&) { goBack(); }},
+      {"reload", [](const std::string&) { reload(); }},
+  };
+  // b.txt stands for a network page: reloading it asks the silent server.
+  response.url = response.strings.store(url);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    viewport.y = 7;
+    relayoutPending = false;
+    const std::string shownBefore = shown();
+    const std::string body(response.body);
+    CapturedOutput output;
+    c.action(url);
+    EXPECT_EQ(shown(), shownBefore);
+    EXPECT_EQ(response.body, body);
+    EXPECT_EQ(response.contentType, "text/plain");
+    EXPECT_EQ(history.current, 2u);
+    EXPECT_EQ(history.newest, 2u);
+    EXPECT_EQ(viewport.y, 7);
+    EXPECT_FALSE(relayoutPending);
+    render();
+    EXPECT_NE(output.text().find("\x1b[25;0H\x1b[2KCancelled"), std::string::npos);
+  }
+  transferListener = {};
 }
 
 TEST_F(HistoryTest, ReloadRefetchesKeepingTheView) {

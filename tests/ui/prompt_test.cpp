@@ -87,12 +87,25 @@ TEST_F(PromptTest, APrefilledTextOfTheLimitCanOnlyShrink) {
   EXPECT_EQ(promptText.length, 89u);
 }
 
-TEST_F(PromptTest, TypedControlsAreKeptButEchoedHarmlessly) {
-  open("/");
-  const size_t before = output_.text().size();
-  type("\t\x03");
-  EXPECT_EQ(promptText.view(), "/\t\x03");
-  EXPECT_EQ(output_.text().substr(before), "\xEF\xBF\xBD\xEF\xBF\xBD");
+// Ctrl+U, Ctrl+A, Ctrl+W, Ctrl+K and the like edit nothing here: they
+// must neither reach the text (and the server) nor the screen.
+TEST_F(PromptTest, ControlKeysAddNothing) {
+  const struct {
+    const char* name;
+    int key;
+  } cases[] = {
+      {"Ctrl+A", 0x01}, {"Ctrl+C", 0x03}, {"Tab", 0x09},    {"Ctrl+K", 0x0B},
+      {"Ctrl+U", 0x15}, {"Ctrl+W", 0x17}, {"Ctrl+Z", 0x1A}, {"DEL", 0x7F},
+  };
+  for (const auto& c : cases) {
+    open("/ab");
+    const size_t before = output_.text().size();
+    handlePromptInput(c.key);
+    EXPECT_EQ(promptText.view(), "/ab") << c.name;
+    EXPECT_EQ(output_.text().substr(before), "") << c.name;
+    EXPECT_TRUE(promptActive) << c.name;
+    handlePromptInput(kEscape);
+  }
 }
 
 TEST_F(PromptTest, EachTypedKeyIsEchoedThroughTheTerminalFilter) {
@@ -104,9 +117,6 @@ TEST_F(PromptTest, EachTypedKeyIsEchoedThroughTheTerminalFilter) {
     std::string echo;  // after the last key
   } cases[] = {
       {"letter", "a", "a"},
-      {"tab", "\t", r},
-      {"DEL", "\x7f", r},
-      {"Ctrl+C", "\x03", r},
       // A byte of 0x80 or more redraws the line from the text, so that the
       // user's UTF-8 shows whole and a typed C1 control cannot act.
       {"UTF-8 letter", "\xC3\xA9", redraw + "\xC3\xA9"},
@@ -189,19 +199,45 @@ TEST_F(PromptTest, APathOpensWhenSomethingIsThere) {
   writeFile("notes.txt", "notes");
   std::filesystem::create_directory("folder.txt");
 
-  open("nothing.txt");
-  handlePromptInput(kEnter);
-  EXPECT_EQ(history.current, 0u);
-
   open("notes.txt");
   handlePromptInput(kEnter);
   EXPECT_EQ(response.url, "notes.txt");
   EXPECT_EQ(response.body, "notes");
   EXPECT_NE(output_.text().find("\x1b]0;Browser"), std::string::npos);  // title set
+}
 
-  open("folder.txt");
-  handlePromptInput(kEnter);
-  EXPECT_EQ(response.body, "Could not open file:\nfolder.txt");
+// What cannot be opened says why on the bottom row, and the page stays.
+TEST_F(PromptTest, WhatCannotBeOpenedSaysWhy) {
+  TempDirectory directory;
+  writeFile("report.pdf", "%PDF");
+  writeFile("Makefile", "all:");
+  writeFile("empty.gmi", "");
+  std::filesystem::create_directory("folder.txt");
+  const std::string reads = " (only .html, .txt, .md, .gmi, .gopher)";
+  const struct {
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"nothing.txt", "No such file: nothing.txt"},
+      {"report.pdf", "Cannot show .pdf files" + reads},
+      {"Makefile", "Cannot show files without an extension" + reads},
+      {"folder.txt", "Is a directory: folder.txt"},
+      {"empty.gmi", "Empty file: empty.gmi"},
+      {"ftp://host/file.txt",
+       "Unknown scheme: ftp:// (known: gemini, https, http, gopher, gophers)"},
+      {"file:///etc/passwd",
+       "Unknown scheme: file:// (known: gemini, https, http, gopher, gophers)"},
+  };
+  for (const auto& c : cases) {
+    open(c.text);
+    const size_t before = output_.text().size();
+    handlePromptInput(kEnter);
+    EXPECT_EQ(history.current, 0u) << c.text;
+    EXPECT_FALSE(promptActive) << c.text;
+    EXPECT_NE(output_.text().find("\x1b[25;0H\x1b[2K" + c.message, before), std::string::npos)
+        << c.text << "\n"
+        << output_.text().substr(before);
+  }
 }
 
 TEST_F(PromptTest, AFailingActionStillClosesThePrompt) {

@@ -52,7 +52,7 @@ std::string referenceFrame() {
       underlined = inLink;
     }
     if (marked != highlighted) {
-      out += marked ? "\x1b[47m\x1b[30m" : "\x1b[40m\x1b[37m";
+      out += marked ? "\x1b[47m\x1b[30m" : "\x1b[39m\x1b[49m";
       highlighted = marked;
     }
     const char32_t c = document.text.items[i];
@@ -79,7 +79,7 @@ std::string referenceFrame() {
     out += "\x1b[" + std::to_string(viewport.h) + ";0H\x1b[2K\x1b[47m\x1b[30m";
     appendVisibleText(document.links.items[selectedLink].url, out,
                       static_cast<size_t>(std::max(viewport.w, 0)));
-    out += "\x1b[40m\x1b[37m";
+    out += "\x1b[39m\x1b[49m";
   }
   return out;
 }
@@ -162,8 +162,8 @@ TEST_F(RenderTest, SelectedLinkIsInverseWithItsUrlOnTheStatusRow) {
   selectedLink = 0;
   viewport.h = 5;
   EXPECT_EQ(frame(), std::string(kFrameStart) +
-                         "go \x1b[47m\x1b[30mhere\x1b[40m\x1b[37m\r\n\x1b[0m"
-                         "\x1b[5;0H\x1b[2K\x1b[47m\x1b[30mgemini://x/\x1b[40m\x1b[37m");
+                         "go \x1b[47m\x1b[30mhere\x1b[39m\x1b[49m\r\n\x1b[0m"
+                         "\x1b[5;0H\x1b[2K\x1b[47m\x1b[30mgemini://x/\x1b[39m\x1b[49m");
 }
 
 TEST_F(RenderTest, FindMatchInsideAnUnselectedLinkIsUnderlinedAndInverse) {
@@ -171,7 +171,7 @@ TEST_F(RenderTest, FindMatchInsideAnUnselectedLinkIsUnderlinedAndInverse) {
   addLink(1, 5, "https://x/");
   findMark = {2, 4};
   EXPECT_EQ(frame(), std::string(kFrameStart) +
-                         "a\x1b[4mb\x1b[47m\x1b[30mcd\x1b[40m\x1b[37me\x1b[24mf\x1b[0m");
+                         "a\x1b[4mb\x1b[47m\x1b[30mcd\x1b[39m\x1b[49me\x1b[24mf\x1b[0m");
 }
 
 TEST_F(RenderTest, ControlsFromThePageReachTheTerminalAsReplacementCharacters) {
@@ -183,7 +183,7 @@ TEST_F(RenderTest, ControlsFromThePageReachTheTerminalAsReplacementCharacters) {
   selectedLink = 0;
   const std::string out = frame();
   const std::string r(kReplacement);
-  EXPECT_NE(out.find("a\x1b[40m\x1b[37m" + r + "[2Jb" + r + "31mc" + r + r + "\xC3\xA9" + r + "z"),
+  EXPECT_NE(out.find("a\x1b[39m\x1b[49m" + r + "[2Jb" + r + "31mc" + r + r + "\xC3\xA9" + r + "z"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("https://x/" + r + "]0;owned" + r + r), std::string::npos) << out;
@@ -195,7 +195,7 @@ TEST_F(RenderTest, StatusRowStopsShortOfTheLastColumn) {
   selectedLink = 0;
   viewport.w = 79;
   const std::string out = frame();
-  EXPECT_NE(out.find("\x1b[47m\x1b[30m" + std::string(79, 'u') + "\x1b[40m\x1b[37m"),
+  EXPECT_NE(out.find("\x1b[47m\x1b[30m" + std::string(79, 'u') + "\x1b[39m\x1b[49m"),
             std::string::npos);
 }
 
@@ -245,7 +245,7 @@ TEST_F(RenderTest, StatusRowCountsColumns) {
   selectedLink = 0;
   viewport.w = 7;
   const std::string out = frame();
-  EXPECT_NE(out.find("\x1b[47m\x1b[30m\u3042\u3044\u3046\x1b[40m\x1b[37m"), std::string::npos)
+  EXPECT_NE(out.find("\x1b[47m\x1b[30m\u3042\u3044\u3046\x1b[39m\x1b[49m"), std::string::npos)
       << out;
 }
 

@@ -66,7 +66,7 @@ TEST(ProgressLineTest, SpinnerPercentageAndCount) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(progressLine(c.spinner, c.total, c.received),
-              "\x1b[2K\x1b[47m\x1b[30m" + c.shown + "\x1b[40m\x1b[37m")
+              "\x1b[2K\x1b[47m\x1b[30m" + c.shown + "\x1b[39m\x1b[49m")
         << c.shown;
   }
 }
@@ -101,7 +101,7 @@ TEST_F(TransferFeedbackTest, APageLoadShowsLoadingAndTheUrl) {
   notifyTransferStarted(TransferKind::Page, "gemini://h/\x1b]0;x");
   EXPECT_EQ(
       output.text(),
-      onStatusRow("\x1b[2K\x1b[47m\x1b[30mLoading gemini://h/\xEF\xBF\xBD]0;x\x1b[40m\x1b[37m"));
+      onStatusRow("\x1b[2K\x1b[47m\x1b[30mLoading gemini://h/\xEF\xBF\xBD]0;x\x1b[39m\x1b[49m"));
   EXPECT_TRUE(outputBuffer.empty());
 }
 
@@ -128,7 +128,7 @@ TEST_F(TransferFeedbackTest, TheSpinnerTurnsAtMostOncePerSecond) {
   EXPECT_EQ(progressCallback(nullptr, 1000, 250, 0, 0), 0);
   EXPECT_EQ(progressCallback(nullptr, 1000, 500, 0, 0), 0);  // same second: not drawn
   const std::string drawn = output.text();
-  EXPECT_NE(drawn.find(" 25% 250\x1b[40m\x1b[37m"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find(" 25% 250\x1b[39m\x1b[49m"), std::string::npos) << drawn;
   EXPECT_EQ(drawn.find("500"), std::string::npos) << drawn;
   EXPECT_EQ(drawn.rfind(onStatusRow(""), 0), 0u) << "on the status row";
   EXPECT_TRUE(outputBuffer.empty());
