@@ -49,6 +49,7 @@ void saveResponse(SavedResponse& saved) {
   saved.body = saveView(response.body);
   saved.contentType = saveView(response.contentType);
   saved.location = saveView(response.location);
+  saved.meta = saveView(response.meta);
 }
 
 void restoreResponse(const SavedResponse& saved) {
@@ -67,6 +68,7 @@ void restoreResponse(const SavedResponse& saved) {
   response.body = restoreView(saved.body);
   response.contentType = restoreView(saved.contentType);
   response.location = restoreView(saved.location);
+  response.meta = restoreView(saved.meta);
 }
 
 }  // namespace velloran

@@ -28,6 +28,7 @@ struct SavedResponse {
   View body;
   View contentType;
   View location;
+  View meta;
 };
 
 void saveResponse(SavedResponse& saved);
