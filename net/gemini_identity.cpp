@@ -127,6 +127,19 @@ bool pathCovers(std::string_view prefix, std::string_view path) {
   return path.size() == prefix.size() || prefix.ends_with('/') || path[prefix.size()] == '/';
 }
 
+// The binding that covers a page: the longest prefix of its path on its
+// host and port, the last one written among equals; bindings.size() for none.
+size_t coveringBinding(const std::vector<IdentityBinding>& bindings, std::string_view hostPort,
+                       std::string_view path) {
+  size_t chosen = bindings.size();
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    const auto& b = bindings[i];
+    if (b.hostPort != hostPort || !pathCovers(b.path, path)) continue;
+    if (chosen == bindings.size() || b.path.size() >= bindings[chosen].path.size()) chosen = i;
+  }
+  return chosen;
+}
+
 bool writeBindings(const std::vector<IdentityBinding>& bindings, std::string_view file,
                    std::string& problem) {
   std::string text;
@@ -221,12 +234,8 @@ bool identityForUrl(std::string_view url, std::string& name, std::string& proble
   if (!identityScope(url, hostPort, path)) return true;
   std::vector<IdentityBinding> bindings;
   if (!readIdentityBindings(bindings, problem, file)) return false;
-  size_t longest = 0;
-  for (const auto& b : bindings) {
-    if (b.hostPort != hostPort || !pathCovers(b.path, path) || b.path.size() < longest) continue;
-    longest = b.path.size();
-    name = b.name;
-  }
+  const size_t chosen = coveringBinding(bindings, hostPort, path);
+  if (chosen < bindings.size()) name = bindings[chosen].name;
   return true;
 }
 
@@ -330,12 +339,7 @@ bool unbindIdentity(std::string_view url, std::string& name, std::string& proble
   if (!identityScope(url, hostPort, path)) return true;
   std::vector<IdentityBinding> bindings;
   if (!readIdentityBindings(bindings, problem, file)) return false;
-  size_t chosen = bindings.size();
-  for (size_t i = 0; i < bindings.size(); ++i) {
-    const auto& b = bindings[i];
-    if (b.hostPort != hostPort || !pathCovers(b.path, path)) continue;
-    if (chosen == bindings.size() || b.path.size() >= bindings[chosen].path.size()) chosen = i;
-  }
+  const size_t chosen = coveringBinding(bindings, hostPort, path);
   if (chosen == bindings.size()) return true;
   name = bindings[chosen].name;
   bindings.erase(bindings.begin() + static_cast<std::ptrdiff_t>(chosen));
