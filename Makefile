@@ -3,7 +3,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS ?= 2
 
-.PHONY: all setup build build-asan run install check-layers test test-unit test-asan test-fuzz test-valgrind fuzz bench bench-peers clean
+.PHONY: all setup build build-asan run install deb check-layers test test-unit test-asan test-fuzz test-valgrind fuzz bench bench-peers clean
 
 all: build
 
@@ -30,6 +30,11 @@ run: build
 PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# build/velloran_VERSION_ARCH.deb, for apt-get install ./build/velloran_*.deb
+deb: build
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)
+	rm -rf $(BUILD_DIR)/_CPack_Packages
 
 test-unit: build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure

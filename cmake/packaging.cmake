@@ -17,3 +17,42 @@ install(FILES docs/velloran.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/installed/start.gmi README.md
               docs/sample.md docs/sample.html docs/sample.txt docs/sample.gopher
         DESTINATION ${VELLORAN_DATA_DIR})
+
+# The Debian package. Its Depends come from dpkg-shlibdeps on the binary:
+# the C library alone for the default static build, libcurl and OpenSSL
+# too for a build against the system's libraries.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velloran)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "velloran developers <velloran@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fast, safe text-mode browser for Gemini, Gopher and the web")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "velloran reads gemini://, http://, https://, gopher:// and local files in a\n\
+terminal, and lays out plain text, gemtext, Gopher menus, Markdown and\n\
+well-formed HTML into one document that scrolls, searches and cycles links\n\
+quickly. Nothing a page holds reaches the terminal as a control character.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# Built-Using: the source packages linked in statically, at the exact
+# versions built against, so that a security update of one of them can be
+# traced to the rebuild it needs.
+if(NOT VELLORAN_SYSTEM_LIBS)
+  file(STRINGS ${VELLORAN_DEPS_PREFIX}/SOURCE-VERSIONS curl_source LIMIT_COUNT 1)
+  string(REGEX REPLACE "^([^_]+)_(.+)$" "\\1 (= \\2)" built_using "${curl_source}")
+  execute_process(
+    COMMAND dpkg-query -W "-f=, \${source:Package} (= \${source:Version})" libssl-dev libutf8proc-dev
+    OUTPUT_VARIABLE system_sources RESULT_VARIABLE query_result)
+  if(NOT query_result EQUAL 0 OR NOT built_using MATCHES "^curl \\(= ")
+    message(FATAL_ERROR "cannot name the statically linked source packages for Built-Using")
+  endif()
+  # CPack writes no such field itself; the script adds it to the package.
+  set(CPACK_DEBIAN_PACKAGE_BUILT_USING "${built_using}${system_sources}")
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_built_using.cmake)
+endif()
+
+include(CPack)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What a user installs: `make install` into a scratch DESTDIR, and the
-# manual page. The installed program must run and find its own pages.
-# Usage: package_test.sh install|manual BUILD_DIR SOURCE_DIR
+# What a user installs: `make install` into a scratch DESTDIR, the manual
+# page, and the .deb unpacked into a scratch root (nothing on the machine
+# changes). Each installed program must run and find its own pages.
+# Usage: package_test.sh install|manual|deb BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
 mode=$1
@@ -51,6 +52,32 @@ case $mode in
       bookmark.txt tag.txt out.txt known_hosts.txt identities.txt identities/ Downloads/ 'EXIT STATUS'; do
       grep -qF -- "$word" <<<"$text" || fail "the manual page does not mention $word"
     done
+    ;;
+  deb)
+    cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+      { cat "$scratch/cpack.log"; fail "cpack failed"; }
+    debs=("$scratch"/out/velloran_*.deb)
+    [[ -f ${debs[0]} ]] || fail "no .deb made"
+    deb=${debs[0]}
+    echo "made ${deb##*/}"
+    dpkg-deb -f "$deb" Package Version Architecture Depends Built-Using
+    depends=$(dpkg-deb -f "$deb" Depends)
+    built_using=$(dpkg-deb -f "$deb" Built-Using)
+    [[ -n $depends ]] || fail "no Depends field"
+    if grep -q 'VELLORAN_SYSTEM_LIBS:BOOL=ON' "$build/CMakeCache.txt"; then
+      for package in libcurl4 libssl3; do
+        grep -q "\\b$package\\b" <<<"$depends" || fail "Depends lacks $package: $depends"
+      done
+    else
+      # Only the C library stays shared in the default build.
+      [[ $depends =~ ^libc6(\ \([^\)]*\))?$ ]] || fail "Depends is more than libc6: $depends"
+      for source in curl openssl utf8proc; do
+        grep -Eq "(^|, )$source \(= [^)]+\)" <<<"$built_using" ||
+          fail "Built-Using does not name $source: '$built_using'"
+      done
+    fi
+    dpkg-deb -x "$deb" "$scratch/root"
+    check_installed "$scratch/root" /usr
     ;;
   *)
     fail "unknown mode $mode"
