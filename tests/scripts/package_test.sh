@@ -21,7 +21,7 @@ fail() {
 check_installed() {
   local root=$1 prefix=$2
   local bin="$root$prefix/bin/velloran" data="$root$prefix/share/velloran"
-  for file in "$bin" "$root$prefix/share/man/man1/velloran.1" "$data/start.gmi" "$data/README.md" \
+  for file in "$bin" "$root$prefix/share/man/man1/velloran.1.gz" "$data/start.gmi" "$data/README.md" \
     "$data/sample.md" "$data/sample.html" "$data/sample.txt" "$data/sample.gopher"; do
     [[ -f $file ]] || fail "not installed: ${file#"$root"}"
   done
