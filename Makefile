@@ -3,7 +3,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS ?= 2
 
-.PHONY: all setup build build-asan run check-layers test test-unit test-asan test-fuzz test-valgrind fuzz bench bench-peers clean
+.PHONY: all setup build build-asan run install deb check-layers test test-unit test-asan test-fuzz test-valgrind fuzz bench bench-peers clean
 
 all: build
 
@@ -24,6 +24,17 @@ build-asan: setup $(ASAN_DIR)/build.ninja
 
 run: build
 	./$(BUILD_DIR)/velloran docs/start.gmi
+
+# make install [PREFIX=/usr/local] [DESTDIR=scratch]: the program, its
+# manual page, the guide and the start page.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# build/velloran_VERSION_ARCH.deb, for apt-get install ./build/velloran_*.deb
+deb: build
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)
+	rm -rf $(BUILD_DIR)/_CPack_Packages
 
 test-unit: build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure

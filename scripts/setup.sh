@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   clang libclang-rt-14-dev
-  python3 openssl ca-certificates valgrind
+  python3 openssl ca-certificates valgrind groff-base
   molly-brown gophernicus nginx-light
 )
 

@@ -31,17 +31,18 @@ void openBundled(std::string_view relative) {
 
 std::string bundledFilePath(std::string_view relative) {
   const std::string directory = executableDirectory();
-  std::string roots[3];
+  // Installed, the pages lie side by side under their own names.
+  const std::string name = std::filesystem::path(relative).filename().string();
+  std::string candidates[3];
   if (!directory.empty()) {
-    roots[0] = directory + "/../share/velloran";
-    roots[1] = directory + "/..";
+    candidates[0] = directory + "/../share/velloran/" + name;
+    candidates[1] = directory + "/../" + std::string(relative);
   }
-  roots[2] = VELLORAN_BUILD_SOURCE_DIR;
-  for (const std::string& root : roots) {
-    if (root.empty()) continue;
-    const std::filesystem::path candidate =
-        std::filesystem::path(root + "/" + std::string(relative)).lexically_normal();
-    if (isRegularFile(candidate.string())) return candidate.string();
+  candidates[2] = std::string(VELLORAN_BUILD_SOURCE_DIR) + "/" + std::string(relative);
+  for (const std::string& path : candidates) {
+    if (path.empty()) continue;
+    const std::string candidate = std::filesystem::path(path).lexically_normal().string();
+    if (isRegularFile(candidate)) return candidate;
   }
   return {};
 }

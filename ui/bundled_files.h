@@ -7,7 +7,7 @@ namespace velloran {
 
 // velloran's own pages (the guide README.md, the start page
 // docs/start.gmi), by their path in the source tree. Looked for, in this
-// order: installed beside the program as ../share/velloran/<path>; in the
+// order: installed beside the program as ../share/velloran/<file name>; in the
 // source tree that holds the build directory of the program
 // (<source>/build/velloran finds <source>/<path>); in the source tree the
 // program was built from. Empty when none holds the file.
