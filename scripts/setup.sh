@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the bundled test
 # servers need. Quick no-op when everything is present.
+#
+#   scripts/setup.sh            the Linux build and its tests
+#   scripts/setup.sh windows    the Windows cross build and its tests under wine
 set -euo pipefail
 
 packages=(
@@ -11,6 +14,23 @@ packages=(
   python3 openssl ca-certificates valgrind groff-base
   molly-brown gophernicus nginx-light
 )
+
+case "${1:-}" in
+  "") ;;
+  windows)
+    # The cross compiler (posix threads), its dependencies' build (perl and
+    # make for OpenSSL), GoogleTest's sources, wine and tmux for the tests,
+    # zip for the package.
+    packages+=(
+      g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl
+      googletest wine wine64 tmux zip
+    )
+    ;;
+  *)
+    echo "setup: unknown set-up '$1' (use no argument, or 'windows')" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
