@@ -1,9 +1,10 @@
 # velloran: `make run` and `make test` do all the set-up on a fresh Debian machine.
 BUILD_DIR := build
 ASAN_DIR := build-asan
+WINDOWS_DIR := build-windows
 JOBS ?= 2
 
-.PHONY: all setup build build-asan run install deb check-layers test test-unit test-asan test-fuzz test-valgrind fuzz bench bench-peers clean
+.PHONY: all setup setup-windows build build-asan run install deb check-layers test test-unit test-asan test-fuzz test-valgrind fuzz bench bench-peers windows test-windows windows-zip clean
 
 all: build
 
@@ -71,5 +72,28 @@ PEER_RUNS ?= 7
 bench-peers: build
 	bash bench/peers.sh --runs $(PEER_RUNS)
 
+# The Windows console build, cross-built with mingw-w64 and tested under
+# wine; make test does not depend on it. The first build cross-compiles
+# OpenSSL, libcurl and utf8proc (scripts/deps.sh, cached per machine).
+setup-windows:
+	@bash scripts/setup.sh windows
+
+$(WINDOWS_DIR)/build.ninja: CMakeLists.txt cmake/mingw-w64.cmake | setup-windows
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# build-windows/velloran.exe and velloran_tests.exe
+windows: setup-windows $(WINDOWS_DIR)/build.ninja
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+test-windows: windows
+	bash scripts/test_windows.sh
+
+# build-windows/velloran-VERSION-windows-x86_64.zip: the program, the guide,
+# the start page and the licences of what is linked into it.
+windows-zip: windows
+	cpack --config $(WINDOWS_DIR)/CPackConfig.cmake -B $(WINDOWS_DIR)
+	rm -rf $(WINDOWS_DIR)/_CPack_Packages
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WINDOWS_DIR) build-fuzz

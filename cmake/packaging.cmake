@@ -12,6 +12,29 @@ file(READ ${CMAKE_SOURCE_DIR}/docs/start.gmi start_page)
 string(REPLACE "=> ../README.md " "=> README.md " start_page "${start_page}")
 file(WRITE ${CMAKE_BINARY_DIR}/installed/start.gmi "${start_page}")
 
+# Windows: make windows-zip packs the program with the guide and the start
+# page where it looks for them (bin/../share/velloran), and the licence
+# texts of OpenSSL, libcurl and utf8proc, and of mingw-w64's runtime
+# (winpthreads), which are linked into it.
+if(WIN32)
+  install(TARGETS velloran RUNTIME DESTINATION bin)
+  install(FILES ${CMAKE_BINARY_DIR}/installed/start.gmi README.md DESTINATION share/velloran)
+  install(DIRECTORY ${VELLORAN_DEPS_PREFIX}/share/licenses/ DESTINATION share/licenses)
+  set(mingw_copyright /usr/share/doc/mingw-w64-common/copyright)
+  if(NOT EXISTS ${mingw_copyright})
+    message(FATAL_ERROR "${mingw_copyright} is missing (scripts/setup.sh windows installs it)")
+  endif()
+  install(FILES ${mingw_copyright} DESTINATION share/licenses/mingw-w64)
+  install(FILES ${VELLORAN_DEPS_PREFIX}/SOURCE-VERSIONS DESTINATION share/licenses)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME velloran)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME velloran-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 
 # Manual pages and changelogs are installed compressed, as Debian expects;
 # -n leaves the time out, so the same source makes the same bytes.

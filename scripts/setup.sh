@@ -22,7 +22,7 @@ case "${1:-}" in
     # make for OpenSSL), GoogleTest's sources, wine and tmux for the tests,
     # zip for the package.
     packages+=(
-      g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl
+      g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-common perl
       googletest wine wine64 tmux zip
     )
     ;;
