@@ -19,11 +19,11 @@ case "${1:-}" in
   "") ;;
   windows)
     # The cross compiler (posix threads), its dependencies' build (perl and
-    # make for OpenSSL), GoogleTest's sources, wine and tmux for the tests,
-    # zip for the package.
+    # make for OpenSSL), GoogleTest's sources, and wine and tmux for the
+    # tests. (CPack writes the zip itself.)
     packages+=(
       g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-common perl
-      googletest wine wine64 tmux zip
+      googletest wine wine64 tmux
     )
     ;;
   *)
