@@ -112,8 +112,12 @@ bool keyWaiting() {
   // Records that are no key (a key let go, a size change) are taken too,
   // so they never count as a waiting key.
   while (queue.count == 0) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    // A wait, even one that returns at once, is what makes wine's console
+    // read its terminal; the count alone would stay 0.
+    WaitForSingleObject(input, 0);
     DWORD pending = 0;
-    const bool readable = GetNumberOfConsoleInputEvents(GetStdHandle(STD_INPUT_HANDLE), &pending);
+    const bool readable = GetNumberOfConsoleInputEvents(input, &pending);
     if (readable && pending == 0) break;
     if (!readable || !readRecords(Block::No)) {
       if (terminalSessionActive()) inputLost();
