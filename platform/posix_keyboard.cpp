@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/key_decoder.h"
+#include "platform/key_queue.h"
 #include "platform/posix_session.h"
 #include "platform/terminal.h"
 
@@ -22,30 +23,12 @@ using Clock = std::chrono::steady_clock;
 
 enum class WakeOnResize { No, Yes };
 
-// Decoded key values not yet handed out. Each byte yields at most two.
-struct KeyQueue {
-  static constexpr int kCapacity = 256;
-  std::array<int, kCapacity> values{};
-  int head = 0;
-  int count = 0;
-};
-
 KeyDecoder decoder;
 KeyQueue queue;
 Clock::time_point lastByteTime;
 
 void enqueue(const DecodedKeys& keys) {
-  for (int value : keys) {
-    queue.values[(queue.head + queue.count) % KeyQueue::kCapacity] = value;
-    ++queue.count;
-  }
-}
-
-int dequeue() {
-  int value = queue.values[queue.head];
-  queue.head = (queue.head + 1) % KeyQueue::kCapacity;
-  --queue.count;
-  return value;
+  for (int value : keys) pushKey(queue, value);
 }
 
 // The terminal hung up, or there never was one: no key will ever come, so
@@ -60,7 +43,7 @@ int dequeue() {
 bool readAvailableBytes() {
   // Never more than the queue can take, two values per byte.
   std::array<unsigned char, 64> bytes;
-  size_t room = static_cast<size_t>(KeyQueue::kCapacity - queue.count) / 2;
+  size_t room = static_cast<size_t>(roomLeft(queue)) / 2;
   if (room == 0) return true;
   ssize_t got = read(STDIN_FILENO, bytes.data(), std::min(room, bytes.size()));
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
@@ -100,7 +83,7 @@ int nextKey(WakeOnResize wake) {
     if (ready == 0) enqueue(decodeTimeout(decoder));
     if (ready > 0 && watched[0].revents != 0 && !readAvailableBytes()) inputLost();
   }
-  return dequeue();
+  return popKey(queue);
 }
 
 KeySourceRead sourceRead = nullptr;
@@ -127,21 +110,7 @@ int takeWaitingKey(int first, int second) {
   keyWaiting();  // reads what the terminal has
   // A lone Esc behind other keys is told from a sequence by its timeout too.
   if (escapeWaitMs() == 0) enqueue(decodeTimeout(decoder));
-  for (int i = 0; i < queue.count; ++i) {
-    const int value = queue.values[(queue.head + i) % KeyQueue::kCapacity];
-    // The second value of a function or extended key is its code, not a key.
-    if (value == kFunctionKeyPrefix || value == kExtendedKeyPrefix) {
-      ++i;
-      continue;
-    }
-    if (value != first && value != second) continue;
-    for (int j = i; j + 1 < queue.count; ++j)
-      queue.values[(queue.head + j) % KeyQueue::kCapacity] =
-          queue.values[(queue.head + j + 1) % KeyQueue::kCapacity];
-    --queue.count;
-    return value;
-  }
-  return -1;
+  return takeKey(queue, first, second);
 }
 
 bool keyWaiting() {

@@ -1,7 +1,7 @@
-#include "platform/temporary_file.h"
-
 #include <stdlib.h>
 #include <unistd.h>
+
+#include "platform/temporary_file.h"
 
 namespace velloran {
 
