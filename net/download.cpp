@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_path.h"
 #include "core/terminal_text.h"
 #include "core/utf8.h"
 #include "net/curl_protocols.h"
@@ -13,6 +14,7 @@
 #include "net/response.h"
 #include "net/transfer_control.h"
 #include "net/url.h"
+#include "platform/file_stream.h"
 #include "platform/temporary_file.h"
 
 namespace velloran {
@@ -81,7 +83,7 @@ std::string freeTarget(std::string_view directory, const std::string& name) {
   const std::string extension = hasExtension ? name.substr(dot) : std::string();
   std::error_code error;
   std::string target = folder + name;
-  for (int n = 1; fs::exists(fs::symlink_status(fs::path(target), error)); ++n)
+  for (int n = 1; fs::exists(fs::symlink_status(pathFromUtf8(target), error)); ++n)
     target = folder + stem + " (" + std::to_string(n) + ")" + extension;
   return target;
 }
@@ -227,7 +229,7 @@ bool transferIntoFile(std::string_view url, DownloadStatus& status, OpenFile ope
 }
 
 std::FILE* openForWriting(std::string_view path) {
-  return std::fopen(std::string(path).c_str(), "wb");
+  return openFileStream(pathFromUtf8(path), "wb");
 }
 
 }  // namespace
@@ -248,7 +250,7 @@ bool downloadFile(std::string_view url, std::string_view directory, DownloadResu
   if (!isSafeFileName(name)) return false;
 
   std::error_code error;
-  const fs::path folder{std::string(directory)};
+  const fs::path folder = pathFromUtf8(directory);
   if (!fs::exists(folder, error) && !fs::create_directory(folder, error)) {
     failDownload(result, "cannot create the directory " + std::string(directory));
     return false;
@@ -259,16 +261,15 @@ bool downloadFile(std::string_view url, std::string_view directory, DownloadResu
   bool ok =
       transferIntoFile(url, status, [&] { return createTemporaryFile(directory, temporary); });
   std::string reason = ok ? std::string() : failureReason(status, directory);
-  const bool written = !temporary.empty() && fs::exists(fs::path(temporary), error);
+  const bool written = !temporary.empty() && fs::exists(pathFromUtf8(temporary), error);
   // Chosen after the transfer, so that a file saved meanwhile is not replaced.
   const std::string target = freeTarget(directory, name);
   if (ok && written) {
-    fs::rename(fs::path(temporary), fs::path(target), error);
-    ok = !error;
+    ok = replaceFile(pathFromUtf8(temporary), pathFromUtf8(target));
     if (!ok) reason = "cannot move the file to " + target;
   }
   if (!ok || !written) {
-    if (written) fs::remove(fs::path(temporary), error);
+    if (written) fs::remove(pathFromUtf8(temporary), error);
     failDownload(result, reason.empty() ? "cannot write into " + std::string(directory) : reason);
     return false;
   }

@@ -13,8 +13,11 @@
 #include <memory>
 #include <system_error>
 
+#include "core/file_path.h"
 #include "net/gemini_client.h"
+#include "net/openssl_start.h"
 #include "net/response.h"
+#include "platform/file_stream.h"
 
 namespace velloran {
 
@@ -47,7 +50,7 @@ std::string keyPath(std::string_view directory, std::string_view name) {
 
 bool fileExists(const std::string& path) {
   std::error_code error;
-  return fs::exists(fs::path(path), error) || error;
+  return fs::exists(pathFromUtf8(path), error) || error;
 }
 
 // Writes the whole text to a temporary file beside `path` and renames it
@@ -56,33 +59,33 @@ bool fileExists(const std::string& path) {
 bool writeFileSafely(const std::string& path, std::string_view text, bool ownerOnly,
                      std::string& problem) {
   const std::string temporary = path + ".tmp";
+  const fs::path temporaryPath = pathFromUtf8(temporary);
   std::error_code error;
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    std::ofstream out(temporaryPath, std::ios::binary | std::ios::trunc);
     if (!out) {
       problem = "cannot write " + temporary;
       return false;
     }
   }
   if (ownerOnly)
-    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write,
+    fs::permissions(temporaryPath, fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace, error);
   if (error) {
-    fs::remove(temporary, error);
+    fs::remove(temporaryPath, error);
     problem = "cannot make " + temporary + " private";
     return false;
   }
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  std::ofstream out(temporaryPath, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (!out) {
-    fs::remove(temporary, error);
+    fs::remove(temporaryPath, error);
     problem = "cannot write " + temporary;
     return false;
   }
-  fs::rename(temporary, path, error);
-  if (error) {
-    fs::remove(temporary, error);
+  if (!replaceFile(temporaryPath, pathFromUtf8(path))) {
+    fs::remove(temporaryPath, error);
     problem = "cannot rename " + temporary + " to " + path;
     return false;
   }
@@ -149,6 +152,7 @@ bool writeBindings(const std::vector<IdentityBinding>& bindings, std::string_vie
 
 bool loadCertificate(std::string_view directory, std::string_view name, X509Ptr& certificate,
                      KeyPtr& key, std::string& problem) {
+  startOpenSsl();
   const std::string crt = certificatePath(directory, name);
   const std::string keyFile = keyPath(directory, name);
   const std::string crtText = readWholeFile(crt);
@@ -251,11 +255,12 @@ bool createIdentity(std::string_view name, std::string& problem, std::string_vie
     return false;
   }
   std::error_code error;
-  fs::create_directories(fs::path(std::string(directory)), error);
+  fs::create_directories(pathFromUtf8(directory), error);
   if (error) {
     problem = "cannot make the directory " + std::string(directory);
     return false;
   }
+  startOpenSsl();
 
   KeyPtr key(EVP_EC_gen("P-256"));
   X509Ptr certificate(X509_new());
@@ -290,7 +295,7 @@ bool createIdentity(std::string_view name, std::string& problem, std::string_vie
   // The key first: a certificate without its key is never left behind.
   if (!writeFileSafely(keyFile, bioText(keyOut.get()), true, problem)) return false;
   if (!writeFileSafely(crt, bioText(crtOut.get()), false, problem)) {
-    fs::remove(keyFile, error);
+    fs::remove(pathFromUtf8(keyFile), error);
     return false;
   }
   return true;

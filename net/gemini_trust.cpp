@@ -7,9 +7,13 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/file_path.h"
+#include "net/openssl_start.h"
+
 namespace velloran {
 
 std::string keyFingerprint(std::string_view derPublicKey) {
+  startOpenSsl();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digestLength = 0;
   std::string text = "SHA256:";
@@ -31,10 +35,11 @@ enum class Read { Missing, Done, Failed };
 Read readKnownHosts(std::string_view file, std::string& known) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::file_status status = fs::status(fs::path(std::string(file)), error);
+  const fs::path path = pathFromUtf8(file);
+  const fs::file_status status = fs::status(path, error);
   if (status.type() == fs::file_type::not_found) return Read::Missing;
   if (error || status.type() != fs::file_type::regular) return Read::Failed;
-  std::ifstream in(std::string(file), std::ios::binary);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return Read::Failed;
   known.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return in.bad() ? Read::Failed : Read::Done;
@@ -62,7 +67,7 @@ TrustOutcome checkTrust(std::string_view hostPort, std::string_view fingerprint,
   std::string record;
   if (!known.empty() && known.back() != '\n') record += '\n';
   record.append(hostPort).append(" ").append(fingerprint).append("\n");
-  std::ofstream out(std::string(file), std::ios::binary | std::ios::app);
+  std::ofstream out(pathFromUtf8(file), std::ios::binary | std::ios::app);
   out.write(record.data(), static_cast<std::streamsize>(record.size()));
   out.close();
   // The first contact itself goes on; the user is told the key was not kept.

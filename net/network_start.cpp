@@ -1,5 +1,8 @@
 #include "net/network_start.h"
 
+#include "net/certificate_authorities.h"
+#include "net/openssl_start.h"
+
 namespace velloran {
 
 namespace {
@@ -8,6 +11,7 @@ bool started = false;
 
 void startNetwork() {
   if (started) return;
+  startOpenSsl();  // before libcurl starts OpenSSL its own way
   curl_global_init(CURL_GLOBAL_ALL);
   started = true;
 }
@@ -22,7 +26,9 @@ void stopNetwork() {
 
 CURL* newCurlHandle() {
   startNetwork();
-  return curl_easy_init();
+  CURL* handle = curl_easy_init();
+  if (handle != nullptr) trustCertificateAuthorities(handle);
+  return handle;
 }
 
 }  // namespace velloran

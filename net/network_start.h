@@ -12,7 +12,8 @@ bool networkStarted();
 // Undoes startNetwork at exit; nothing when the network was never used.
 void stopNetwork();
 
-// curl_easy_init after startNetwork.
+// curl_easy_init after startNetwork, with the certificate authorities to
+// trust (net/certificate_authorities.h).
 CURL* newCurlHandle();
 
 }  // namespace velloran

@@ -9,6 +9,9 @@
 #include <memory>
 #include <system_error>
 
+#include "core/file_path.h"
+#include "platform/file_stream.h"
+
 namespace velloran {
 
 void Response::appendChunk(std::string_view bytes) {
@@ -105,7 +108,7 @@ std::string_view mediaTypeOf(std::string_view contentType) {
 }
 
 std::string readWholeFile(std::string_view path) {
-  const std::filesystem::path fsPath(std::string{path});
+  const std::filesystem::path fsPath = pathFromUtf8(path);
   std::error_code ec;
   if (!std::filesystem::exists(fsPath, ec)) return {};
   // A FIFO or device named like a document would block the browser forever.
@@ -129,7 +132,7 @@ bool loadLocalFile(std::string_view path) {
     }
   }
   if (row == nullptr) return false;
-  const std::filesystem::path fsPath(std::string{path});
+  const std::filesystem::path fsPath = pathFromUtf8(path);
   std::error_code ec;
   // A FIFO or device named like a document would block the browser forever.
   if (!std::filesystem::is_regular_file(fsPath, ec)) return false;
@@ -137,8 +140,7 @@ bool loadLocalFile(std::string_view path) {
   if (ec || size == 0) return false;
   // Refused from its size, before a byte of it is read.
   if (row->contentType.size() + 1 + size + 1 > response.data.capacity) throw OutOfMemoryException();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fsPath.c_str(), "rb"),
-                                                       std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFileStream(fsPath, "rb"), std::fclose);
   if (!file) return false;
 
   clearResponse();

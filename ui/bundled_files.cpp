@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_path.h"
 #include "platform/terminal.h"
 #include "ui/navigation.h"
 #include "ui/render.h"
@@ -13,7 +14,7 @@ namespace {
 
 bool isRegularFile(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+  return std::filesystem::is_regular_file(pathFromUtf8(path), error);
 }
 
 void openBundled(std::string_view relative) {
@@ -32,7 +33,7 @@ void openBundled(std::string_view relative) {
 std::string bundledFilePath(std::string_view relative) {
   const std::string directory = executableDirectory();
   // Installed, the pages lie side by side under their own names.
-  const std::string name = std::filesystem::path(relative).filename().string();
+  const std::string name = utf8FromPath(pathFromUtf8(relative).filename());
   std::string candidates[3];
   if (!directory.empty()) {
     candidates[0] = directory + "/../share/velloran/" + name;
@@ -41,7 +42,7 @@ std::string bundledFilePath(std::string_view relative) {
   candidates[2] = std::string(VELLORAN_BUILD_SOURCE_DIR) + "/" + std::string(relative);
   for (const std::string& path : candidates) {
     if (path.empty()) continue;
-    const std::string candidate = std::filesystem::path(path).lexically_normal().string();
+    const std::string candidate = utf8FromPath(pathFromUtf8(path).lexically_normal());
     if (isRegularFile(candidate)) return candidate;
   }
   return {};

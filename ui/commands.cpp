@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_path.h"
 #include "net/download.h"
 #include "net/gemini_identity.h"
 #include "net/response.h"
 #include "net/url.h"
+#include "platform/file_stream.h"
 #include "platform/terminal.h"
 #include "ui/list_file.h"
 #include "ui/navigation.h"
@@ -28,12 +30,12 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 bool fileExists(const char* name) {
   std::error_code error;
-  return std::filesystem::exists(name, error);
+  return std::filesystem::exists(pathFromUtf8(name), error);
 }
 
 bool fileIsEmpty(const char* name) {
   std::error_code error;
-  return std::filesystem::file_size(name, error) == 0 || error;
+  return std::filesystem::file_size(pathFromUtf8(name), error) == 0 || error;
 }
 
 // `howToAdd` tells how the first record gets there.
@@ -65,7 +67,7 @@ void appendSplitRecord(const char* fileName, std::string_view rest, std::string_
 
 void print(std::string_view subcommand) {
   if (subcommand == "clean" || subcommand == "clear") {
-    std::FILE* file = std::fopen(kOutFile, "w");
+    std::FILE* file = openFileStream(pathFromUtf8(kOutFile), "wb");
     if (file == nullptr || std::fclose(file) != 0)
       reportWriteFailure(kOutFile);
     else

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "core/file_path.h"
 #include "core/terminal_text.h"
 #include "core/utf8.h"
+#include "platform/file_stream.h"
 
 namespace velloran {
 
@@ -54,13 +56,31 @@ void appendListRecord(std::string_view key, RecordKey kind, std::string_view val
   appendRecordText(value, out);
 }
 
+namespace {
+
+// Each line break of the text as the system's text files end their lines.
+// A CR LF already there stays as it is rather than gain a second CR.
+void appendTextLines(std::string_view text, std::string& out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+      out.append(kTextFileLineBreak);
+    else
+      out += text[i];
+  }
+}
+
+}  // namespace
+
 bool appendToFile(const char* fileName, std::string_view text) {
-  std::FILE* file = std::fopen(fileName, "a+");
+  // Binary, with the line breaks written out: text mode would also turn the
+  // last byte read below into something else than the one on the disk.
+  std::FILE* file = openFileStream(pathFromUtf8(fileName), "a+b");
   if (file == nullptr) return false;
   std::string record;
-  if (std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n') record += '\n';
-  record.append(text);
-  if (record.empty() || record.back() != '\n') record += '\n';
+  if (std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n')
+    record.append(kTextFileLineBreak);
+  appendTextLines(text, record);
+  if (record.empty() || record.back() != '\n') record.append(kTextFileLineBreak);
   std::fseek(file, 0, SEEK_END);  // a write after a read needs a seek between them
   const bool written = std::fwrite(record.data(), 1, record.size(), file) == record.size();
   return std::fclose(file) == 0 && written;

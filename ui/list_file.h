@@ -32,7 +32,9 @@ void appendListRecord(std::string_view key, RecordKey kind, std::string_view val
 // Appends `text` and a line break (none when the text ends with one) to a
 // file, creating it, in one write. A file whose last line has no line
 // break yet gets one first, so an older file keeps its records apart.
-// False when the file cannot be opened or written.
+// Every line break goes to the disk as kTextFileLineBreak, so that the
+// system's own text tools read the file. False when the file cannot be
+// opened or written.
 bool appendToFile(const char* fileName, std::string_view text);
 
 }  // namespace velloran

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/file_path.h"
+
 namespace velloran {
 namespace {
 
@@ -53,9 +55,9 @@ bool localLinkPath(std::string_view pagePath, std::string_view link, std::string
   if (beginsWithScheme(link)) return false;
   const std::string_view file = link.substr(0, link.find_first_of("#?"));
   if (file.empty()) return false;
-  const std::filesystem::path target(percentDecode(file));
-  const std::filesystem::path directory = std::filesystem::path(pagePath).parent_path();
-  std::string joined = (directory / target).lexically_normal().string();
+  const std::filesystem::path target = pathFromUtf8(percentDecode(file));
+  const std::filesystem::path directory = pathFromUtf8(pagePath).parent_path();
+  std::string joined = utf8FromPath((directory / target).lexically_normal());
   // A NUL written into the link as it is would cut the name at the system
   // call too: "secret\0.txt" passes the extension test and opens "secret".
   if (joined.find('\0') != std::string::npos) return false;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/file_path.h"
 #include "document/flat_document.h"
 #include "document/layout_dispatch.h"
 #include "net/fetch.h"
@@ -14,6 +15,7 @@
 #include "net/response.h"
 #include "net/transfer_control.h"
 #include "net/url.h"
+#include "platform/file_stream.h"
 #include "ui/history.h"
 #include "ui/list_file.h"
 #include "ui/local_link.h"
@@ -38,7 +40,7 @@ void showFromTop() {
 // a stream exception, and a named pipe would block the program.
 bool loadPageFile(std::string_view path) {
   std::error_code error;
-  const auto type = std::filesystem::status(std::filesystem::path(path), error).type();
+  const auto type = std::filesystem::status(pathFromUtf8(path), error).type();
   if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)
     return false;
   return loadLocalFile(path);
@@ -151,8 +153,9 @@ void openFile(std::string_view path) {
 
 std::string whyFileCannotOpen(std::string_view path) {
   const std::string name(path);
+  const std::filesystem::path filePath = pathFromUtf8(path);
   std::error_code error;
-  const auto status = std::filesystem::status(std::filesystem::path(name), error);
+  const auto status = std::filesystem::status(filePath, error);
   if (status.type() == std::filesystem::file_type::not_found) return "No such file: " + name;
   if (error) return "Cannot read " + name;
   if (status.type() == std::filesystem::file_type::directory) return "Is a directory: " + name;
@@ -165,15 +168,14 @@ std::string whyFileCannotOpen(std::string_view path) {
     extensions += contentTypeTable[i].extension;
   }
   if (!known) {
-    const std::string file = std::filesystem::path(name).filename().string();
+    const std::string file = utf8FromPath(filePath.filename());
     const size_t dot = file.rfind('.');
     const std::string kind = dot == std::string::npos || dot == 0 ? "files without an extension"
                                                                   : file.substr(dot) + " files";
     return "Cannot show " + kind + " (only " + extensions + ")";
   }
-  if (std::filesystem::file_size(std::filesystem::path(name), error) == 0 && !error)
-    return "Empty file: " + name;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (std::filesystem::file_size(filePath, error) == 0 && !error) return "Empty file: " + name;
+  std::FILE* file = openFileStream(filePath, "rb");
   if (file == nullptr) return "Cannot read " + name;
   std::fclose(file);
   return {};

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/char_width.h"
+#include "core/file_path.h"
 #include "core/terminal_text.h"
 #include "core/utf8.h"
 #include "net/response.h"
@@ -129,7 +130,7 @@ void reportOnStatusRow(const std::string& message) {
 // cannot examine goes to openFile as well, whose page then says so.
 bool namesFileSystemEntry(const std::string& text) {
   std::error_code error;
-  const bool exists = std::filesystem::exists(std::filesystem::path(text), error);
+  const bool exists = std::filesystem::exists(pathFromUtf8(text), error);
   return exists || error;
 }
 
