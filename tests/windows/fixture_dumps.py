@@ -98,4 +98,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    support.run_main(main)

@@ -88,3 +88,13 @@ def report(step, failures, checked):
 def finish(status):
     sys.stdout.flush()
     sys.exit(status)
+
+
+def run_main(main):
+    """Runs a step; an interrupt ends it quietly once its `finally` blocks
+    have stopped what it started."""
+    try:
+        main()
+    except KeyboardInterrupt:
+        print("%s: interrupted" % os.path.basename(sys.argv[0]))
+        finish(130)
