@@ -10,6 +10,8 @@
 # --runner  the command that runs it (default: wine's loader; "" runs the
 #           program directly, which checks the driver on the Linux build:
 #           --exe build/velloran --runner "")
+# VELLORAN_WINEPREFIX names the wine prefix (default: wine-prefix beside the
+# program, made on the first run).
 #
 # Every server, tmux server and wine process started here is stopped at the
 # end, also after a failure or Ctrl+C.
@@ -88,7 +90,8 @@ if [[ $runner == *wine* ]]; then
     if [[ -n $candidate && -x $candidate ]]; then wineserver=$candidate; break; fi
   done
   [[ -n $wineserver ]] || die "step 'wine': no wineserver beside $loader"
-  export WINEPREFIX=${WINEPREFIX:-$root/$(dirname "$exe")/wine-prefix}
+  # Never the user's own prefix: the test CA goes into its ROOT store.
+  export WINEPREFIX=${VELLORAN_WINEPREFIX:-$root/$(dirname "$exe")/wine-prefix}
   export WINEDEBUG=-all
   # No Mono or Gecko installer dialogs: the program needs neither.
   export WINEDLLOVERRIDES="mscoree,mshtml="

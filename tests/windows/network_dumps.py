@@ -6,10 +6,11 @@ page's own text in them (two equal error pages are a failure too).
 
     network_dumps.py --exe PATH --runner CMD --reference build/velloran
 
-HTTPS trusts a test CA the way each system's users would: the Linux build
-reads it from the system's bundle, which is the test CA alone in a mount
-namespace of the Linux runs; under wine (WINEPREFIX set) it goes into the
-prefix's ROOT certificate store, which the Windows build reads.
+HTTPS trusts a test CA. Under wine (WINEPREFIX set) it goes into the
+prefix's ROOT certificate store, which the Windows build reads as the
+system's. The Linux build is given it through CURL_CA_BUNDLE, or where it
+does not read that, as the system's bundle: the test CA alone in a mount
+namespace of the Linux runs.
 """
 import argparse
 import hashlib
@@ -125,18 +126,23 @@ def trust_in_wine_prefix(ca, runner, work):
         raise SetupError("wine reg import of the test CA: " + done.stderr.decode()[-400:])
 
 
-def with_system_bundle(ca):
-    """A runner prefix: the command runs in a mount namespace of its own where
-    Debian's CA bundle, the one libcurl reads, holds the test CA alone."""
+def trust_on_linux(program, ca, url, cwd):
+    """Makes a Linux build trust the CA for the HTTPS page at `url`."""
+    program.env = dict(os.environ, CURL_CA_BUNDLE=ca)
+    if program.run(["--dump", url], cwd).status == 0:
+        return
+    program.env = None
+    # Debian's bundle, the one libcurl reads, replaced by the test CA.
     bundle = "/etc/ssl/certs/ca-certificates.crt"
     unshare = ["unshare", "--mount"] if os.geteuid() == 0 else \
         ["unshare", "--user", "--map-root-user", "--mount"]
     runner = unshare + ["--", "sh", "-c", 'mount --bind "$0" %s && exec "$@"' % bundle, ca]
     done = subprocess.run(runner + ["cat", bundle], capture_output=True)
     if done.returncode != 0 or done.stdout != open(ca, "rb").read():
-        raise SetupError("cannot give the Linux build the test CA: %s failed: %s" % (
-            " ".join(unshare), done.stderr.decode()[-300:]))
-    return runner
+        raise SetupError("the Linux build reads no CURL_CA_BUNDLE, and %s to put the test CA "
+                         "in place of its bundle failed: %s" % (
+                             " ".join(unshare), done.stderr.decode()[-300:]))
+    program.runner = runner + program.runner
 
 
 def copy(source, target):
@@ -239,14 +245,20 @@ def main():
         if "WINEPREFIX" in os.environ and subject.runner:
             trust_in_wine_prefix(os.path.join(work, "ca.pem"), subject.runner, work)
         ports = start_servers(servers, work)
-        reference.runner = with_system_bundle(os.path.join(work, "ca.pem"))
-        if not subject.runner:  # a Linux build under test trusts as the reference does
-            subject.runner = reference.runner
         # Each program in a directory of its own: its known_hosts.txt.
         homes = {}
         for name in ("linux", "windows"):
             homes[name] = os.path.join(work, name)
             os.makedirs(homes[name])
+        ca = os.path.join(work, "ca.pem")
+        probe = "https://127.0.0.1:%d/links.txt" % ports["https"]
+        trust_on_linux(reference, ca, probe, homes["linux"])
+        if subject.runner:
+            # Only the system's store: the variable is left to the Linux side.
+            subject.env = {k: v for k, v in os.environ.items()
+                           if k not in ("CURL_CA_BUNDLE", "SSL_CERT_FILE")}
+        else:  # a Linux build under test
+            trust_on_linux(subject, ca, probe, homes["windows"])
         table = cases(ports)
         for name, url, status, text in table:
             expected = reference.run(["--dump", url], homes["linux"])

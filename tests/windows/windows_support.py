@@ -17,15 +17,16 @@ class Program:
     def __init__(self, exe, runner=""):
         self.exe = os.path.abspath(exe)
         self.runner = shlex.split(runner)
+        self.env = None  # the environment to run in; None: this one
 
     def command(self, args):
         return self.runner + [self.exe] + list(args)
 
-    def run(self, args, cwd, env=None):
+    def run(self, args, cwd):
         """(exit status, standard output) of one run; standard error is kept
         for the failure message only."""
         try:
-            done = subprocess.run(self.command(args), cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+            done = subprocess.run(self.command(args), cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   timeout=STEP_TIMEOUT)
         except subprocess.TimeoutExpired:
