@@ -91,7 +91,7 @@ if [[ $runner == *wine* ]]; then
   done
   [[ -n $wineserver ]] || die "step 'wine': no wineserver beside $loader"
   # Never the user's own prefix: the test CA goes into its ROOT store.
-  export WINEPREFIX=${VELLORAN_WINEPREFIX:-$root/$(dirname "$exe")/wine-prefix}
+  export WINEPREFIX=${VELLORAN_WINEPREFIX:-$(cd "$(dirname "$exe")" && pwd)/wine-prefix}
   export WINEDEBUG=-all
   # No Mono or Gecko installer dialogs: the program needs neither.
   export WINEDLLOVERRIDES="mscoree,mshtml="

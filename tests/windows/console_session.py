@@ -98,8 +98,11 @@ class Layouts:
 
 def start(pane, program, page):
     command = " ".join(shlex.quote(part) for part in program.command([page]))
+    # Ctrl+C in the pane raises SIGINT in the whole foreground job, and wine
+    # turns it into the console's Ctrl+C event; cat, which stands in for the
+    # console's own output, must outlive it to pass on the last frame.
     # PIPESTATUS: the program's own status, not cat's.
-    pane.type('clear; %s | cat; echo "ended with ${PIPESTATUS[0]}"' % command)
+    pane.type("clear; %s | (trap '' INT; exec cat); echo \"ended with ${PIPESTATUS[0]}\"" % command)
     pane.press("Enter")
 
 
