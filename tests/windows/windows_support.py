@@ -43,7 +43,10 @@ def difference(expected, actual, limit=30):
     """A short unified diff of two outputs, with line ends made visible so
     that a CR LF where LF belongs shows."""
     def lines(data):
-        return [repr(line)[2:-1] for line in data.splitlines(keepends=True)]
+        text = data.decode("utf-8", "backslashreplace")
+        return [repr(line)[1:-1] for line in text.splitlines(keepends=True)]
+    if actual.replace(b"\r\n", b"\n") == expected:
+        return "the same but for CR LF line ends where the Linux build writes LF"
     diff = list(difflib.unified_diff(lines(expected), lines(actual), "linux", "windows",
                                      lineterm="", n=1))
     if len(diff) > limit:
