@@ -47,8 +47,14 @@ bool isUtf16(uint32_t codePage) {
          codePage == kUtf16MarkedCodePage;
 }
 
+constexpr uint32_t kUsAsciiCodePage = 20127;
+
 bool wideUnits(std::string_view bytes, uint32_t codePage, std::wstring& units) {
   if (isUtf16(codePage)) return utf16Units(bytes, codePage, units);
+  // The system's ASCII drops the eighth bit without a word.
+  if (codePage == kUsAsciiCodePage)
+    for (char c : bytes)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
   const DWORD flags = takesNoFlags(codePage) ? 0 : MB_ERR_INVALID_CHARS;
   const int size = static_cast<int>(bytes.size());
   const int length = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);

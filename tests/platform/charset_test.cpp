@@ -49,6 +49,7 @@ TEST(Charset, ConvertsToUtf8OrSaysWhyNot) {
       {"utf-16le", std::string("#\x00 \x00x", 5), Invalid, ""},
       {"utf-16le", std::string("\x3D\xD8", 2), Invalid, ""},
       {"utf-8", "\xC3", Invalid, ""},
+      {"us-ascii", "caf\xE9", Invalid, ""},
   };
   for (const Case& c : cases) {
     std::string out = "left over";
