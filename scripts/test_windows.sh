@@ -72,6 +72,7 @@ for tool in tmux openssl nginx molly-brown gophernicus unshare; do
     die "step 'program': $tool is not installed (scripts/setup.sh installs it)"
 done
 export PATH=$PATH:/usr/sbin  # nginx and gophernicus
+export PYTHONDONTWRITEBYTECODE=1  # no __pycache__ in tests/windows
 
 # Wine: a prefix of its own beside the program, kept between runs (its first
 # start takes seconds); one resident wineserver, so that each later start

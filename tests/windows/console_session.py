@@ -143,10 +143,15 @@ def walk(pane, program, layouts):
         raise StepFailed("the start page is not drawn on the alternate screen")
     pane.wait("the window title naming the page", lambda: "start.gmi" in pane.show("pane_title"))
 
-    moves = [("Down", 1), ("NPage", 1 + TEXT_ROWS), ("Up", TEXT_ROWS), ("Home", 0)]
+    # Home as xterm sends it: wine's console reads no key from the "\e[1~"
+    # that tmux's own Home key name sends.
+    moves = [("Down", 1), ("NPage", 1 + TEXT_ROWS), ("Up", TEXT_ROWS), ("\x1b[H", 0)]
     for key, top in moves:
-        pane.press(key)
-        expect_screen(pane, "the start page from line %d after %s" % (top, key),
+        if key.startswith("\x1b"):
+            pane.type(key)
+        else:
+            pane.press(key)
+        expect_screen(pane, "the start page from line %d after %r" % (top, key),
                       layouts.screen("docs/start.gmi", top))
 
     pane.press("Tab")
