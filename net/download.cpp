@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "core/file_path.h"
@@ -130,6 +133,25 @@ std::string safeFileName(std::string_view name) {
   return out;
 }
 
+std::string windowsFileName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (std::string_view("<>:\"|?*").find(c) != std::string_view::npos) c = '_';
+  for (size_t i = out.size(); i > 0 && (out[i - 1] == '.' || out[i - 1] == ' '); --i)
+    out[i - 1] = '_';
+  // A device name stays one with any extension: "nul.tar.gz" is NUL.
+  std::string stem = out.substr(0, out.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  bool device = std::find(std::begin(kDevices), std::end(kDevices), stem) != std::end(kDevices);
+  if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' &&
+      stem[3] <= '9')
+    device = true;
+  if (device) out.insert(0, 1, '_');
+  return out;
+}
+
 namespace {
 
 // Both transfers below write into an open file and close it.
@@ -247,6 +269,9 @@ bool downloadFile(std::string_view url, std::string_view directory, DownloadResu
   std::string name;
   fileNameFromUrl(url, name);
   name = safeFileName(name);
+#ifdef _WIN32
+  name = windowsFileName(name);
+#endif
   if (!isSafeFileName(name)) return false;
 
   std::error_code error;

@@ -39,6 +39,12 @@ inline constexpr std::string_view kDownloadFailed = "Could not download file.";
 // become "_".
 std::string safeFileName(std::string_view name);
 
+// What Windows makes of some names is not a file of that name: "a:b"
+// writes a hidden stream of "a", "CON.txt" the console, and a trailing dot
+// or space is dropped. Those characters become "_", and a device name gets
+// "_" in front. Applied to download names on Windows only.
+std::string windowsFileName(std::string_view name);
+
 bool downloadFile(std::string_view url, std::string_view directory, DownloadResult& result);
 bool downloadToFile(std::string_view url, std::string_view filePath, DownloadStatus& status);
 bool downloadGemini(std::string_view url, std::string_view filePath, DownloadStatus& status);

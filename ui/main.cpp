@@ -1,14 +1,16 @@
 // The program entry: command-line options, start-up, the key loop, clean-up.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/network_start.h"
 #include "net/url.h"
+#include "platform/command_line.h"
 #include "platform/terminal.h"
 #include "ui/bundled_files.h"
 #include "ui/dump.h"
@@ -108,6 +110,13 @@ void openArgument(std::string_view argument) {
 int main(int argc, char** argv) {
   using namespace velloran;
   ignoreBrokenPipe();
+  // UTF-8 arguments on every system; the rest reads them through argv.
+  const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+  std::vector<char*> utf8Argv;
+  for (const std::string& argument : arguments)
+    utf8Argv.push_back(const_cast<char*>(argument.c_str()));
+  utf8Argv.push_back(nullptr);
+  argv = utf8Argv.data();
   if (wantsDump(argc, argv)) return runDump(argc, argv);
   if (std::optional<int> status = handleOptions(argc, argv)) return *status;
   // Without a terminal to read keys from, the loop could only hang or spin.
@@ -137,7 +146,7 @@ int main(int argc, char** argv) {
   stopNetwork();
   if (error != 0) {
     std::fprintf(stderr, "velloran: cannot set up the terminal: %s\n",
-                 std::strerror(static_cast<int>(error)));
+                 systemErrorText(error).c_str());
     return EXIT_FAILURE;
   }
   return EXIT_SUCCESS;

@@ -232,5 +232,27 @@ TEST(SafeFileName, ReplacesControlsAndBidiMarks) {
   for (const auto& c : cases) EXPECT_EQ(safeFileName(c.name), c.safe) << c.name;
 }
 
+TEST(WindowsFileName, NamesStayFilesOfThatName) {
+  const struct {
+    std::string name;
+    std::string safe;
+  } cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"a:b.txt", "a_b.txt"},  // an alternate data stream of "a"
+      {"what?<now>|\"*\".txt", "what__now____.txt"},
+      {"name.", "name_"},
+      {"name . ", "name___"},
+      {"CON", "_CON"},
+      {"nul.tar.gz", "_nul.tar.gz"},
+      {"com1.txt", "_com1.txt"},
+      {"Lpt9", "_Lpt9"},
+      {"conout$", "_conout$"},
+      {"com10.txt", "com10.txt"},  // not a device
+      {"console.log", "console.log"},
+      {"\xC3\xA9t\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9.txt"},  // UTF-8 passes through
+  };
+  for (const auto& c : cases) EXPECT_EQ(windowsFileName(c.name), c.safe) << c.name;
+}
+
 }  // namespace
 }  // namespace velloran

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velloran {
+
+// The program's arguments as UTF-8, whatever the system hands `main`. On
+// Windows `argv` comes through the ANSI code page, which turns a file name
+// outside it into another name; the wide command line keeps it whole.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// The system's own words for an error number from beginTerminalSession.
+std::string systemErrorText(uint32_t error);
+
+}  // namespace velloran

@@ -1,0 +1,14 @@
+// Arguments and error texts on POSIX: the bytes are the text already.
+#include <cstring>
+
+#include "platform/command_line.h"
+
+namespace velloran {
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string systemErrorText(uint32_t error) { return std::strerror(static_cast<int>(error)); }
+
+}  // namespace velloran
