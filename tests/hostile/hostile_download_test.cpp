@@ -239,7 +239,7 @@ TEST(WindowsFileName, NamesStayFilesOfThatName) {
   } cases[] = {
       {"report.pdf", "report.pdf"},
       {"a:b.txt", "a_b.txt"},  // an alternate data stream of "a"
-      {"what?<now>|\"*\".txt", "what__now____.txt"},
+      {"what?<now>|\"*\".txt", "what__now_____.txt"},
       {"name.", "name_"},
       {"name . ", "name___"},
       {"CON", "_CON"},
