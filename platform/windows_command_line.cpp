@@ -1,8 +1,9 @@
 // Arguments and error texts on Windows, from the system's UTF-16.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs the types windows.h declares.
+#include <shellapi.h>
 
 #include "platform/command_line.h"
 #include "platform/windows_wide_text.h"
