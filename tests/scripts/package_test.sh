@@ -31,7 +31,7 @@ check_installed() {
   [[ $version == "velloran "[0-9]* ]] || fail "--version prints '$version'"
   local dump
   dump=$("$bin" --dump --width 60 "$data/start.gmi") || fail "--dump of start.gmi exits with $?"
-  echo "$dump" | head -3
+  head -3 <<<"$dump"  # a pipe from echo could die of SIGPIPE under pipefail
   grep -q '^=> ' <<<"$dump" && fail "the start page was not laid out as gemtext"
   grep -qx '\[1\] README.md' <<<"$dump" || fail "the installed start page does not link README.md beside it"
   # The guide F1 opens is found from the program's own place.
