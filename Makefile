@@ -86,7 +86,8 @@ $(WINDOWS_DIR)/build.ninja: CMakeLists.txt cmake/mingw-w64.cmake | setup-windows
 windows: setup-windows $(WINDOWS_DIR)/build.ninja
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-test-windows: windows
+# The Linux build is the reference the Windows output is compared with.
+test-windows: build windows windows-zip
 	bash scripts/test_windows.sh
 
 # build-windows/velloran-VERSION-windows-x86_64.zip: the program, the guide,

@@ -134,6 +134,13 @@ fi
 steps=(--exe "$exe" --runner "$runner" --reference "$reference")
 run_step "fixture dumps" "$python" tests/windows/fixture_dumps.py "${steps[@]}"
 run_step "network dumps" "$python" tests/windows/network_dumps.py "${steps[@]}"
+zips=("$(dirname "$exe")"/velloran-*-windows-x86_64.zip)
+if [[ -f ${zips[0]} ]]; then
+  run_step "zip package" "$python" tests/windows/zip_package.py --zip "${zips[0]}" \
+    --runner "$runner" --reference "$reference"
+else
+  results+=("skipped zip package: no velloran-*-windows-x86_64.zip beside $exe")
+fi
 run_step "console session" "$python" tests/windows/console_session.py "${steps[@]}" \
   --socket "$tmux_socket"
 
