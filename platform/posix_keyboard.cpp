@@ -13,6 +13,7 @@
 #include "platform/key_decoder.h"
 #include "platform/key_queue.h"
 #include "platform/posix_session.h"
+#include "platform/system_keyboard.h"
 #include "platform/terminal.h"
 
 namespace velloran {
@@ -86,35 +87,20 @@ int nextKey(WakeOnResize wake) {
   return popKey(queue);
 }
 
-KeySourceRead sourceRead = nullptr;
-KeySourceWaiting sourceWaiting = nullptr;
-
 }  // namespace
 
-void setKeySource(KeySourceRead read, KeySourceWaiting waiting) {
-  sourceRead = read;
-  sourceWaiting = waiting;
+int systemReadKey(bool wakeOnResize) {
+  return nextKey(wakeOnResize ? WakeOnResize::Yes : WakeOnResize::No);
 }
 
-int readKey() { return sourceRead ? sourceRead() : nextKey(WakeOnResize::No); }
-
-int readKeyOrResize() { return sourceRead ? sourceRead() : nextKey(WakeOnResize::Yes); }
-
-int takeWaitingKey(int first, int second) {
-  if (sourceRead) {
-    // A stand-in keyboard cannot hold keys back: one is read and judged.
-    if (!keyWaiting()) return -1;
-    const int key = sourceRead();
-    return key == first || key == second ? key : -1;
-  }
-  keyWaiting();  // reads what the terminal has
+int systemTakeWaitingKey(int first, int second) {
+  systemKeyWaiting();  // reads what the terminal has
   // A lone Esc behind other keys is told from a sequence by its timeout too.
   if (escapeWaitMs() == 0) enqueue(decodeTimeout(decoder));
   return takeKey(queue, first, second);
 }
 
-bool keyWaiting() {
-  if (sourceWaiting) return sourceWaiting();
+bool systemKeyWaiting() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   while (queue.count == 0 && poll(&input, 1, 0) > 0) {
     if (!readAvailableBytes()) break;  // no terminal: nothing is waiting

@@ -9,6 +9,7 @@
 
 #include "platform/console_keys.h"
 #include "platform/key_queue.h"
+#include "platform/system_keyboard.h"
 #include "platform/terminal.h"
 #include "platform/windows_session.h"
 
@@ -82,33 +83,18 @@ int nextKey(WakeOnResize wake) {
   return popKey(queue);
 }
 
-KeySourceRead sourceRead = nullptr;
-KeySourceWaiting sourceWaiting = nullptr;
-
 }  // namespace
 
-void setKeySource(KeySourceRead read, KeySourceWaiting waiting) {
-  sourceRead = read;
-  sourceWaiting = waiting;
+int systemReadKey(bool wakeOnResize) {
+  return nextKey(wakeOnResize ? WakeOnResize::Yes : WakeOnResize::No);
 }
 
-int readKey() { return sourceRead ? sourceRead() : nextKey(WakeOnResize::No); }
-
-int readKeyOrResize() { return sourceRead ? sourceRead() : nextKey(WakeOnResize::Yes); }
-
-int takeWaitingKey(int first, int second) {
-  if (sourceRead) {
-    // A stand-in keyboard cannot hold keys back: one is read and judged.
-    if (!keyWaiting()) return -1;
-    const int key = sourceRead();
-    return key == first || key == second ? key : -1;
-  }
-  keyWaiting();  // reads what the console has
+int systemTakeWaitingKey(int first, int second) {
+  systemKeyWaiting();  // reads what the console has
   return takeKey(queue, first, second);
 }
 
-bool keyWaiting() {
-  if (sourceWaiting) return sourceWaiting();
+bool systemKeyWaiting() {
   // Records that are no key (a key let go, a size change) are taken too,
   // so they never count as a waiting key.
   while (queue.count == 0) {
