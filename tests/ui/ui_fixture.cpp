@@ -18,10 +18,23 @@ std::string readFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-CapturedOutput::CapturedOutput() {
+namespace {
+
+// A wide name on Windows: a narrow one would go through the code page.
+std::FILE* openForWriting(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return _wfopen(path.c_str(), L"wb");
+#else
+  return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+}  // namespace
+
+CapturedOutput::CapturedOutput() : path_(folder_.path() / "output") {
   std::fflush(stdout);
   savedFd_ = dup(STDOUT_FILENO);
-  file_ = std::tmpfile();
+  file_ = openForWriting(path_);
   dup2(fileno(file_), STDOUT_FILENO);
 }
 
@@ -40,16 +53,7 @@ CapturedOutput::~CapturedOutput() {
 
 std::string CapturedOutput::text() {
   std::fflush(stdout);
-  std::string out;
-  const int fd = fileno(file_);
-  char buffer[4096];
-  for (off_t at = 0;;) {
-    const ssize_t n = pread(fd, buffer, sizeof buffer, at);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-    at += n;
-  }
-  return out;
+  return readFile(path_);
 }
 
 }  // namespace velloran::testing
