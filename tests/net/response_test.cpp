@@ -234,8 +234,13 @@ TEST_F(LoadLocalFile, FileLargerThanTheDataAreaRaises) {
 // Refused from its size: a huge (here sparse) file is never read, and the
 // page on screen stays.
 TEST_F(LoadLocalFile, HugeFileIsRefusedBeforeItIsRead) {
+#ifdef _WIN32
+  const uint64_t huge = uint64_t{1} << 30;  // the C library's resize takes a 32-bit size there
+#else
+  const uint64_t huge = uint64_t{1} << 40;
+#endif
   write("huge.txt", "");
-  fs::resize_file("huge.txt", uint64_t{1} << 40);
+  fs::resize_file("huge.txt", huge);
   setMarker();
   EXPECT_THROW(loadLocalFile("huge.txt"), OutOfMemoryException);
   EXPECT_EQ(response.url, "marker");

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/file_stream.h"
+
 namespace velloran::testing {
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -16,6 +18,17 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes) {
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string inTextFile(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += kTextFileLineBreak;
+    else
+      out += c;
+  }
+  return out;
 }
 
 namespace {

@@ -74,6 +74,10 @@ using TempDirectory = WorkingScratchFolder;
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 std::string readFile(const std::filesystem::path& path);
 
+// `text` as the program writes it into a list file: each "\n" the line
+// break of the system's own text files.
+std::string inTextFile(std::string_view text);
+
 // Sends what the code under test writes to standard output into a file for
 // the length of a scope, so it can be checked and does not reach the
 // terminal running the tests. The file is read through a handle of its own,
