@@ -56,6 +56,10 @@ Wait waitForSocket(int fd, bool forRead, Clock::time_point deadline, const Gemin
     const int ready = BIO_socket_wait(fd, forRead ? 1 : 0, std::time(nullptr) + 1);
     if (ready > 0) return Wait::Ready;
     if (ready < 0 && errno != EINTR) return Wait::Failed;
+    // Windows tells of a refused connect only to a wait that asks for
+    // exceptions, which this one does not: the socket's error tells it
+    // instead, a slice later, rather than at the deadline.
+    if (ready == 0 && BIO_sock_error(fd) != 0) return Wait::Failed;
     if (ready == 0 && reportProgress(t) != 0) return Wait::Cancelled;
   }
 }

@@ -124,9 +124,24 @@ run_step() {
   fi
 }
 
+# The prompt and render tests draw frames on standard output: they go to a
+# log, shown whole only when a test fails; otherwise only the count.
+run_unit_tests() {
+  local log=$1
+  shift
+  if "$@" --gtest_brief=1 >"$log" 2>&1; then
+    grep -a -o '\[  PASSED  \] [0-9]* tests\?\.' "$log" | tail -1
+    return 0
+  fi
+  cat "$log"
+  echo "test_windows: unit tests failed; their output is in $log"
+  return 1
+}
+
 unit_tests=$(dirname "$exe")/velloran_tests.exe
 if [[ -f $unit_tests ]]; then
-  run_step "unit tests ($unit_tests)" $runner "$unit_tests" --gtest_brief=1
+  run_step "unit tests ($unit_tests)" run_unit_tests "$(dirname "$exe")/unit-tests.log" \
+    $runner "$unit_tests"
 else
   results+=("skipped unit tests: no $unit_tests")
 fi

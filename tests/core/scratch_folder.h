@@ -30,4 +30,25 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// A scratch folder that is the working directory while it lives, for tests
+// of code that reads and writes files by relative names. The working
+// directory goes back to where it was before the folder is removed.
+class WorkingScratchFolder {
+ public:
+  WorkingScratchFolder() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder_.path());
+  }
+  ~WorkingScratchFolder() {
+    std::error_code error;
+    std::filesystem::current_path(previous_, error);
+  }
+  WorkingScratchFolder(const WorkingScratchFolder&) = delete;
+  WorkingScratchFolder& operator=(const WorkingScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+ private:
+  std::filesystem::path previous_;
+  ScratchFolder folder_;  // made after previous_ is read
+};
+
 }  // namespace velloran::testing

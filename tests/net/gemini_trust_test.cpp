@@ -3,14 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
-#include "tests/servers/test_servers.h"
+#include "tests/core/scratch_folder.h"
 
 namespace velloran {
 namespace {
 
-using test::readFile;
-using test::writeFile;
+void writeFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 constexpr const char* kKeyA = "SHA256:aaaa";
 constexpr const char* kKeyB = "SHA256:bbbb";
@@ -46,7 +55,7 @@ TEST(GeminiTrustTest, KnownHostsFileDecides) {
       {"key longer than the stored one", "host:1965 SHA256:aaaa\n", "SHA256:aaaaa",
        TrustOutcome::Changed, "host:1965 SHA256:aaaa\n"},
   };
-  test::ScratchDirectory scratch;
+  testing::WorkingScratchFolder scratch;
   for (const auto& c : cases) {
     std::filesystem::remove("known_hosts.txt");
     if (!c.before.empty()) writeFile("known_hosts.txt", c.before);
@@ -66,6 +75,7 @@ TEST(GeminiTrustTest, AFileThatFailsIsNotAnEmptyOne) {
   const Case cases[] = {
       {"a directory", [] { std::filesystem::create_directory("known_hosts.txt"); },
        TrustOutcome::Unreadable},
+#ifndef _WIN32  // links need a privilege on Windows, and /proc is Linux's
       {"a link to a directory",
        [] {
          std::filesystem::create_directory("elsewhere");
@@ -78,8 +88,9 @@ TEST(GeminiTrustTest, AFileThatFailsIsNotAnEmptyOne) {
       {"a link into nowhere is a missing file",
        [] { std::filesystem::create_symlink("missing.txt", "known_hosts.txt"); },
        TrustOutcome::FirstUse},
+#endif
   };
-  test::ScratchDirectory scratch;
+  testing::WorkingScratchFolder scratch;
   for (const auto& c : cases) {
     std::filesystem::remove_all("known_hosts.txt");
     std::filesystem::remove_all("elsewhere");

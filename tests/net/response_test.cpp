@@ -1,14 +1,18 @@
 #include "net/response.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/core/scratch_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
 
 namespace velloran {
 namespace {
@@ -137,17 +141,10 @@ TEST(ResponseAreas, UrlOfMoreThan4095BytesDoesNotFit) {
 class LoadLocalFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velloran-response-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
     clearResponse();
     relayoutPending = false;
   }
   void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
     clearResponse();
     relayoutPending = false;
   }
@@ -162,8 +159,7 @@ class LoadLocalFile : public ::testing::Test {
     response.appendBody("previous page");
   }
 
-  fs::path dir_;
-  fs::path previous_;
+  testing::WorkingScratchFolder folder_;
 };
 
 TEST_F(LoadLocalFile, LoadsKnownExtensionsWithTheirContentType) {
@@ -209,8 +205,12 @@ TEST_F(LoadLocalFile, RefusalsLeaveTheResponseUntouched) {
 // A FIFO would block the read forever.
 TEST_F(LoadLocalFile, DirectoryOrFifoWithAKnownExtensionIsRefused) {
   fs::create_directory("folder.md");
+  std::vector<const char*> paths = {"folder.md"};
+#ifndef _WIN32
   ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
-  for (const char* path : {"folder.md", "pipe.txt"}) {
+  paths.push_back("pipe.txt");
+#endif
+  for (const char* path : paths) {
     SCOPED_TRACE(path);
     setMarker();
     EXPECT_EQ(readWholeFile(path), "");
@@ -234,8 +234,13 @@ TEST_F(LoadLocalFile, FileLargerThanTheDataAreaRaises) {
 // Refused from its size: a huge (here sparse) file is never read, and the
 // page on screen stays.
 TEST_F(LoadLocalFile, HugeFileIsRefusedBeforeItIsRead) {
+#ifdef _WIN32
+  const uint64_t huge = uint64_t{1} << 30;  // the C library's resize takes a 32-bit size there
+#else
+  const uint64_t huge = uint64_t{1} << 40;
+#endif
   write("huge.txt", "");
-  fs::resize_file("huge.txt", uint64_t{1} << 40);
+  fs::resize_file("huge.txt", huge);
   setMarker();
   EXPECT_THROW(loadLocalFile("huge.txt"), OutOfMemoryException);
   EXPECT_EQ(response.url, "marker");

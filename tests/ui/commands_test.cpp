@@ -12,6 +12,7 @@ namespace velloran {
 namespace {
 
 using testing::CapturedOutput;
+using testing::inTextFile;
 using testing::readFile;
 using testing::TempDirectory;
 using testing::writeFile;
@@ -54,14 +55,14 @@ TEST_F(CommandsTest, ListRecordsPadTheValueToColumn40) {
   for (const auto& c : cases) {
     std::filesystem::remove(c.file);
     runCommand(c.command);
-    EXPECT_EQ(readFile(c.file), c.written) << c.command;
+    EXPECT_EQ(readFile(c.file), inTextFile(c.written)) << c.command;
   }
 }
 
 TEST_F(CommandsTest, RecordsAreAppended) {
   runCommand("tag one 1");
   runCommand("tag two");
-  EXPECT_EQ(readFile("tag.txt"), "one" + std::string(37, ' ') + "1\ntwo\n");
+  EXPECT_EQ(readFile("tag.txt"), inTextFile("one" + std::string(37, ' ') + "1\ntwo\n"));
 }
 
 // Files written before records ended with their line break: the first
@@ -69,17 +70,17 @@ TEST_F(CommandsTest, RecordsAreAppended) {
 TEST_F(CommandsTest, RecordsAfterAnOlderFileStayApart) {
   const struct {
     const char* before;
-    const char* after;
+    const char* added;  // what follows the old text
   } cases[] = {
       {"", "two\n"},
-      {"\none", "\none\ntwo\n"},
-      {"one\n", "one\ntwo\n"},
+      {"\none", "\ntwo\n"},
+      {"one\n", "two\n"},
   };
   for (const auto& c : cases) {
     writeFile("tag.txt", c.before);
     if (std::string_view(c.before).empty()) std::filesystem::remove("tag.txt");
     runCommand("tag two");
-    EXPECT_EQ(readFile("tag.txt"), c.after) << c.before;
+    EXPECT_EQ(readFile("tag.txt"), c.before + inTextFile(c.added)) << c.before;
   }
 }
 
@@ -104,7 +105,7 @@ TEST_F(CommandsTest, ListFilesOpenOnlyOnceTheyExist) {
   runCommand("tag news gemini://h/");
   runCommand("tag");
   EXPECT_EQ(response.url, "tag.txt");
-  EXPECT_EQ(response.body, "news" + std::string(36, ' ') + "gemini://h/\n");
+  EXPECT_EQ(response.body, inTextFile("news" + std::string(36, ' ') + "gemini://h/\n"));
   EXPECT_TRUE(titlePending);
   runCommand("bookmark https://b/");
   runCommand("bookmark");
@@ -132,7 +133,7 @@ TEST_F(CommandsTest, PrintAppendsEachTextWithALineBreak) {
   page("gemini://h/p", "Title");
   runCommand("print url");
   runCommand("print url");
-  EXPECT_EQ(readFile("out.txt"), "gemini://h/p\ngemini://h/p\n");
+  EXPECT_EQ(readFile("out.txt"), inTextFile("gemini://h/p\ngemini://h/p\n"));
   runCommand("print clear");
   EXPECT_TRUE(std::filesystem::exists("out.txt"));
   EXPECT_EQ(readFile("out.txt"), "");
@@ -219,7 +220,7 @@ TEST_F(CommandsTest, RecordsAndOneLinePrintsHoldNoControls) {
   for (const auto& c : records) {
     std::filesystem::remove(c.file);
     runCommand(c.command);
-    EXPECT_EQ(readFile(c.file), c.written) << c.command;
+    EXPECT_EQ(readFile(c.file), inTextFile(c.written)) << c.command;
   }
 
   page("gemini://h/a\nb", "Docs\nhttps://bank.example/\x1b[2J");

@@ -1,7 +1,6 @@
 #include "ui/dump.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "document/flat_document.h"
 #include "net/network_start.h"
 #include "net/response.h"
+#include "tests/core/scratch_folder.h"
 #include "tests/ui/dump_test_support.h"
 #include "ui/ui_state.h"
 
@@ -105,25 +105,13 @@ TEST(FormatDump, LinksFollowAfterAnEmptyLine) {
 
 class DumpMode : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetState();
-    std::string pattern = (fs::temp_directory_path() / "velloran-dump-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-    resetState();
-  }
+  void SetUp() override { resetState(); }
+  void TearDown() override { resetState(); }
   static void write(const std::string& name, const std::string& content) {
     std::ofstream(name, std::ios::binary) << content;
   }
 
-  fs::path dir_;
-  fs::path previous_;
+  testing::WorkingScratchFolder folder_;
 };
 
 TEST_F(DumpMode, UsageErrorsExitWithTwoAndPrintNothing) {

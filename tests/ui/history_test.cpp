@@ -1,50 +1,26 @@
 #include "ui/history.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "net/transfer_control.h"
-#include "tests/hostile/hostile_servers.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui/history_fixture.h"
 #include "ui/navigation.h"
 #include "ui/render.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
 
 namespace velloran {
 namespace {
 
-using testing::CapturedOutput;
-using testing::TempDirectory;
+using testing::HistoryTest;
 using testing::writeFile;
-
-class HistoryTest : public testing::UiTest {
- protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) writeFile(name, name);
-  }
-  // What the key loop does after an action: lay out what the action loaded.
-  static void settle() {
-    if (relayoutPending) layOutAddressOnly();
-  }
-  static void open(std::string_view path) {
-    openFile(path);
-    settle();
-  }
-  static void back() {
-    goBack();
-    settle();
-  }
-  static void forward() {
-    goForward();
-    settle();
-  }
-  static std::string shown() { return std::string(response.url); }
-
-  TempDirectory directory_;
-};
 
 TEST_F(HistoryTest, OpeningAfterGoingBackDropsTheForwardEntries) {
   open("a.txt");
@@ -136,52 +112,15 @@ TEST_F(HistoryTest, CouldNotOpenPageNamesThePath) {
 
 TEST_F(HistoryTest, OnlyRegularFilesAreRead) {
   std::filesystem::create_directory("folder.txt");
+  std::vector<std::pair<const char*, const char*>> cases = {{"folder.txt", "Is a directory: "}};
+#ifndef _WIN32
   ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);  // reading it would wait forever
-  for (const auto& [path, why] : {std::pair{"folder.txt", "Is a directory: "},
-                                  std::pair{"pipe.txt", "Not a regular file: "}}) {
+  cases.emplace_back("pipe.txt", "Not a regular file: ");
+#endif
+  for (const auto& [path, why] : cases) {
     open(path);
     EXPECT_EQ(response.body, std::string("Could not open file:\n") + path + "\n" + why + path);
   }
-}
-
-// A load the user gives up on is no page: what was on screen stays, with
-// its Response, its place and its history, whichever way the load began.
-TEST_F(HistoryTest, ACancelledLoadLeavesThePageAndTheHistory) {
-  test::HostileServer silent("http");
-  const std::string url = silent.url("http", "/silent");
-  open("a.txt");
-  open("b.txt");
-  history.entries[1].url = url;  // going back to a leads to the silent server
-  transferListener.mayGoOn = [](TransferKind, int64_t, int64_t) { return false; };
-  const struct {
-    const char* name;
-    void (*action)(const std::string& url);
-  } cases[] = {
-      {"open", [](const std::string& u) { EXPECT_FALSE(openUrl(u)); }},
-      {"back", [](const std::string&) { goBack(); }},
-      {"reload", [](const std::string&) { reload(); }},
-  };
-  // b.txt stands for a network page: reloading it asks the silent server.
-  response.url = response.strings.store(url);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    viewport.y = 7;
-    relayoutPending = false;
-    const std::string shownBefore = shown();
-    const std::string body(response.body);
-    CapturedOutput output;
-    c.action(url);
-    EXPECT_EQ(shown(), shownBefore);
-    EXPECT_EQ(response.body, body);
-    EXPECT_EQ(response.contentType, "text/plain");
-    EXPECT_EQ(history.current, 2u);
-    EXPECT_EQ(history.newest, 2u);
-    EXPECT_EQ(viewport.y, 7);
-    EXPECT_FALSE(relayoutPending);
-    render();
-    EXPECT_NE(output.text().find("\x1b[25;0H\x1b[2KCancelled"), std::string::npos);
-  }
-  transferListener = {};
 }
 
 TEST_F(HistoryTest, ReloadRefetchesKeepingTheView) {

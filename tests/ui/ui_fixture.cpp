@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/file_stream.h"
+
 namespace velloran::testing {
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -18,10 +20,34 @@ std::string readFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-CapturedOutput::CapturedOutput() {
+std::string inTextFile(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += kTextFileLineBreak;
+    else
+      out += c;
+  }
+  return out;
+}
+
+namespace {
+
+// A wide name on Windows: a narrow one would go through the code page.
+std::FILE* openForWriting(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return _wfopen(path.c_str(), L"wb");
+#else
+  return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+}  // namespace
+
+CapturedOutput::CapturedOutput() : path_(folder_.path() / "output") {
   std::fflush(stdout);
   savedFd_ = dup(STDOUT_FILENO);
-  file_ = std::tmpfile();
+  file_ = openForWriting(path_);
   dup2(fileno(file_), STDOUT_FILENO);
 }
 
@@ -40,16 +66,7 @@ CapturedOutput::~CapturedOutput() {
 
 std::string CapturedOutput::text() {
   std::fflush(stdout);
-  std::string out;
-  const int fd = fileno(file_);
-  char buffer[4096];
-  for (off_t at = 0;;) {
-    const ssize_t n = pread(fd, buffer, sizeof buffer, at);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-    at += n;
-  }
-  return out;
+  return readFile(path_);
 }
 
 }  // namespace velloran::testing

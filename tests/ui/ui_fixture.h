@@ -9,6 +9,7 @@
 
 #include "document/flat_document.h"
 #include "net/response.h"
+#include "tests/core/scratch_folder.h"
 #include "ui/history.h"
 #include "ui/ui_state.h"
 
@@ -68,31 +69,19 @@ class UiTest : public ::testing::Test {
 };
 
 // Runs each test in a fresh empty directory, for the files the commands write.
-class TempDirectory {
- public:
-  TempDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velloran-ui-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    std::filesystem::current_path(path_);
-  }
-  ~TempDirectory() {
-    std::filesystem::current_path(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
+using TempDirectory = WorkingScratchFolder;
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 std::string readFile(const std::filesystem::path& path);
 
+// `text` as the program writes it into a list file: each "\n" the line
+// break of the system's own text files.
+std::string inTextFile(std::string_view text);
+
 // Sends what the code under test writes to standard output into a file for
 // the length of a scope, so it can be checked and does not reach the
-// terminal running the tests.
+// terminal running the tests. The file is read through a handle of its own,
+// which leaves the place standard output writes at as it is.
 class CapturedOutput {
  public:
   CapturedOutput();
@@ -101,6 +90,8 @@ class CapturedOutput {
   std::string text();
 
  private:
+  ScratchFolder folder_;
+  std::filesystem::path path_;
   int savedFd_;
   std::FILE* file_;
 };
