@@ -7,7 +7,6 @@ under test and by the Linux build: the same bytes and the same exit status.
 Run from the repository root: paths are given relative to it, which wine
 maps like any other working directory.
 """
-import argparse
 import glob
 import os
 import re
@@ -74,14 +73,8 @@ def unicode_cases(directory):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--runner", default="")
-    parser.add_argument("--reference", required=True)
-    options = parser.parse_args()
-    support.stop_on_signals()
+    options, reference = support.step_options()
     subject = support.Program(options.exe, options.runner)
-    reference = support.Program(options.reference)
 
     scratch = tempfile.mkdtemp(prefix="velloran-windows-dumps-")
     failures = []

@@ -12,7 +12,6 @@ system's. The Linux build is given it through CURL_CA_BUNDLE, or where it
 does not read that, as the system's bundle: the test CA alone in a mount
 namespace of the Linux runs.
 """
-import argparse
 import hashlib
 import os
 import shutil
@@ -227,14 +226,8 @@ def cases(ports):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--runner", default="")
-    parser.add_argument("--reference", required=True)
-    options = parser.parse_args()
-    support.stop_on_signals()
+    options, reference = support.step_options()
     subject = support.Program(options.exe, options.runner)
-    reference = support.Program(options.reference)
 
     work = tempfile.mkdtemp(prefix="velloran-windows-net-")
     servers = Servers(work)

@@ -1,6 +1,7 @@
 """Shared by the steps of scripts/test_windows.sh: running the program under
 test through its runner (wine, or nothing for the Linux build), and
 comparing what it printed with what the Linux build printed."""
+import argparse
 import difflib
 import os
 import shlex
@@ -68,6 +69,19 @@ def compare(name, reference, subject):
     if subject.err:
         text += "\nstandard error: " + subject.err.decode("utf-8", "replace")[-600:]
     return text
+
+
+def step_options(target="--exe"):
+    """The options every step takes: the program or package under test
+    (`target`), its runner and the Linux build. Also arms stop_on_signals.
+    Returns the options and the Linux build as a Program."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument(target, required=True)
+    parser.add_argument("--runner", default="")
+    parser.add_argument("--reference", required=True)
+    options = parser.parse_args()
+    stop_on_signals()
+    return options, Program(options.reference)
 
 
 def stop_on_signals():

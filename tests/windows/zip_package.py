@@ -5,7 +5,6 @@ the start page's links pointing at the guide beside it.
 
     zip_package.py --zip PATH --runner CMD --reference build/velloran
 """
-import argparse
 import glob
 import os
 import shutil
@@ -19,13 +18,7 @@ EXPECTED = ["bin/velloran.exe", "share/velloran/README.md", "share/velloran/star
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--zip", required=True)
-    parser.add_argument("--runner", default="")
-    parser.add_argument("--reference", required=True)
-    options = parser.parse_args()
-    support.stop_on_signals()
-    reference = support.Program(options.reference)
+    options, reference = support.step_options("--zip")
 
     scratch = tempfile.mkdtemp(prefix="velloran-windows-zip-")
     failures = []
