@@ -1,7 +1,9 @@
 #include "net/certificate_authorities.h"
 
-#include <cstdlib>
 #include <initializer_list>
+#include <string>
+
+#include "platform/command_line.h"
 
 namespace velloran {
 
@@ -17,8 +19,11 @@ void trustCertificateAuthorities(CURL* handle) {
   // certificates takes its place.
   curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
 #endif
-  const char* file =
-      certificateAuthorityFile(std::getenv("CURL_CA_BUNDLE"), std::getenv("SSL_CERT_FILE"));
+  // UTF-8 on every system: OpenSSL opens a UTF-8 name by its wide form on
+  // Windows.
+  const std::string curlCaBundle = environmentVariable("CURL_CA_BUNDLE");
+  const std::string sslCertFile = environmentVariable("SSL_CERT_FILE");
+  const char* file = certificateAuthorityFile(curlCaBundle.c_str(), sslCertFile.c_str());
   if (file != nullptr) curl_easy_setopt(handle, CURLOPT_CAINFO, file);
 }
 

@@ -5,6 +5,8 @@
 // shellapi.h needs the types windows.h declares.
 #include <shellapi.h>
 
+#include <cstdlib>
+
 #include "platform/command_line.h"
 #include "platform/windows_wide_text.h"
 
@@ -24,6 +26,11 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
   for (int i = 0; i < count; ++i) arguments.push_back(utf8FromWide(wide[i]));
   LocalFree(wide);
   return arguments;
+}
+
+std::string environmentVariable(const char* name) {
+  const wchar_t* value = _wgetenv(wideFromUtf8(name).c_str());
+  return value != nullptr ? utf8FromWide(value) : "";
 }
 
 std::string systemErrorText(uint32_t error) {
