@@ -54,11 +54,11 @@ class Servers:
         self.work = work
         self.processes = []
 
-    def start(self, command, what, port=None, log=None):
+    def start(self, command, what, port=None, log=None, cwd=None):
         if shutil.which(command[0]) is None:
             raise SetupError("%s: %s is not installed" % (what, command[0]))
         process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=open(log or os.devnull, "wb"), cwd=self.work)
+                                   stderr=open(log or os.devnull, "wb"), cwd=cwd or self.work)
         self.processes.append(process)
         if port is None:  # announces its own
             line = process.stdout.readline().decode()
@@ -203,6 +203,46 @@ http {{
     return ports
 
 
+# An HTTPS server whose certificate no store holds: it is trusted only
+# through the file CURL_CA_BUNDLE names, here under a name outside ASCII,
+# which must reach the system whole.
+SELF_SIGNED_SERVER = """
+import http.server, ssl, sys
+port, certificate, key = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(certificate, key)
+server = http.server.HTTPServer(("127.0.0.1", port), http.server.SimpleHTTPRequestHandler)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+server.serve_forever()
+"""
+AUTHORITY_FILE = "页 ☃ authority.pem"
+
+
+def authority_file_checks(servers, work, subject, home):
+    """Failures of the CA-file check: the page is refused without the
+    variable and shown with it."""
+    port = free_port()
+    www = os.path.join(work, "www")
+    servers.start([sys.executable, "-c", SELF_SIGNED_SERVER, str(port),
+                   os.path.join(work, "molly.pem"), os.path.join(work, "molly.key")],
+                  "a Python HTTPS server", port=port, cwd=www)
+    copy(os.path.join(work, "molly.pem"), os.path.join(home, AUTHORITY_FILE))
+    url = "https://127.0.0.1:%d/links.txt" % port
+    base = {k: v for k, v in os.environ.items() if k not in ("CURL_CA_BUNDLE", "SSL_CERT_FILE")}
+    failures = []
+    for name, extra, status in [("without CURL_CA_BUNDLE", {}, 1),
+                                ("with CURL_CA_BUNDLE=" + AUTHORITY_FILE,
+                                 {"CURL_CA_BUNDLE": AUTHORITY_FILE}, 0)]:
+        subject.env = dict(base, **extra)
+        run = subject.run(["--dump", url], home)
+        shown = b"harbour.example" in run.out
+        if run.status != status or shown != (status == 0):
+            failures.append("a self-signed HTTPS server %s: exit status %s, page %s:\n%s" % (
+                name, run.status, "shown" if shown else "not shown",
+                run.out.decode("utf-8", "replace")[:400]))
+    return failures
+
+
 def cases(ports):
     """(name, URL, exit status, a text the dump must hold)."""
     http = "http://127.0.0.1:%d" % ports["http"]
@@ -271,6 +311,8 @@ def main():
             failures.append("known_hosts.txt after the Gemini visits: %r, the Linux build's %r" % (
                 written["windows"], written["linux"]))
         table.append("known_hosts.txt")
+        failures += authority_file_checks(servers, work, subject, homes["windows"])
+        table.append("a CA file named outside ASCII")
     except SetupError as error:
         failures.append("setting up the servers: %s" % error)
     finally:
