@@ -230,15 +230,32 @@ bool readIdentityBindings(std::vector<IdentityBinding>& bindings, std::string& p
   return true;
 }
 
-bool identityForUrl(std::string_view url, std::string& name, std::string& problem,
-                    std::string_view file) {
-  name.clear();
+namespace {
+
+// Reads the bindings and finds the one that covers `url`: `chosen` is
+// bindings.size() when none does, also for a URL no binding can cover.
+// False when the file cannot be read; `problem` then says why.
+bool findCoveringBinding(std::string_view url, std::string_view file,
+                         std::vector<IdentityBinding>& bindings, size_t& chosen,
+                         std::string& problem) {
+  bindings.clear();
+  chosen = 0;
   std::string hostPort;
   std::string path;
   if (!identityScope(url, hostPort, path)) return true;
-  std::vector<IdentityBinding> bindings;
   if (!readIdentityBindings(bindings, problem, file)) return false;
-  const size_t chosen = coveringBinding(bindings, hostPort, path);
+  chosen = coveringBinding(bindings, hostPort, path);
+  return true;
+}
+
+}  // namespace
+
+bool identityForUrl(std::string_view url, std::string& name, std::string& problem,
+                    std::string_view file) {
+  name.clear();
+  std::vector<IdentityBinding> bindings;
+  size_t chosen = 0;
+  if (!findCoveringBinding(url, file, bindings, chosen, problem)) return false;
   if (chosen < bindings.size()) name = bindings[chosen].name;
   return true;
 }
@@ -339,12 +356,9 @@ bool bindIdentity(std::string_view url, std::string_view name, std::string& prob
 bool unbindIdentity(std::string_view url, std::string& name, std::string& problem,
                     std::string_view file) {
   name.clear();
-  std::string hostPort;
-  std::string path;
-  if (!identityScope(url, hostPort, path)) return true;
   std::vector<IdentityBinding> bindings;
-  if (!readIdentityBindings(bindings, problem, file)) return false;
-  const size_t chosen = coveringBinding(bindings, hostPort, path);
+  size_t chosen = 0;
+  if (!findCoveringBinding(url, file, bindings, chosen, problem)) return false;
   if (chosen == bindings.size()) return true;
   name = bindings[chosen].name;
   bindings.erase(bindings.begin() + static_cast<std::ptrdiff_t>(chosen));
